@@ -1,0 +1,18 @@
+// The subcommands of kel. Each takes the arguments after its name and returns the exit code
+// (0 success, 1 failure, 2 bad usage).
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kel::app {
+
+struct Command {
+  const char* name;
+  int (*run)(std::span<const std::string_view> args);
+};
+
+const std::vector<Command>& commands();
+
+}  // namespace kel::app

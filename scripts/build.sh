@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one build row incrementally.
+#   scripts/build.sh [ROW]   ROW: default | asan | tsan | minimal
+# Extra CMake options for the row come from the environment as KEL_CMAKE_ARGS.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+row=${1:-default}
+
+case "$row" in
+  default) dir=build;         opts=() ;;
+  asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks" -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
+  *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
+esac
+
+if [ "$row" = minimal ]; then KEL_MINIMAL=1 bash "$root/scripts/install-deps.sh"; else bash "$root/scripts/install-deps.sh"; fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ ! -f "$root/$dir/build.ninja" ]; then
+  cmake -S "$root" -B "$root/$dir" -G Ninja "${opts[@]}" ${KEL_CMAKE_ARGS:-} >/dev/null
+fi
+cmake --build "$root/$dir" -j "$jobs"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the host builds and tests with. Does nothing when all are present.
+# KEL_MINIMAL=1 installs only the required ones (no SDL2), for the build row that checks the
+# host never comes to depend on an optional library.
+set -euo pipefail
+
+required=(
+  build-essential cmake ninja-build pkg-config ccache
+  liblua5.4-dev
+  libsqlite3-dev
+  flatbuffers-compiler libflatbuffers-dev
+  nlohmann-json3-dev
+  libcurl4-openssl-dev
+  libzip-dev zlib1g-dev
+  libssl-dev
+  libsodium-dev
+  libstb-dev
+  libsndfile1-dev
+  libcpp-httplib-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
+)
+optional=(libsdl2-dev)
+
+wanted=("${required[@]}")
+if [ "${KEL_MINIMAL:-0}" != 1 ]; then wanted+=("${optional[@]}"); fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "kel: installing ${missing[*]}" >&2
+sudo=()
+if [ "$(id -u)" != 0 ]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs the test suite. With CI=true (as CI runs it) it runs every row: the default
+# build, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer on the scheduler tests,
+# and a build with only the required libraries. KEL_ROWS="default asan" picks rows by hand.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ -n "${KEL_ROWS:-}" ]; then
+  rows=($KEL_ROWS)
+elif [ "${CI:-}" = true ]; then
+  rows=(default asan tsan minimal)
+else
+  rows=(default)
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+for row in "${rows[@]}"; do
+  start=$(date +%s)
+  echo "== row $row: build" >&2
+  bash "$root/scripts/build.sh" "$row"
+  case "$row" in
+    default) dir=build ;; asan) dir=build-asan ;; tsan) dir=build-tsan ;; minimal) dir=build-minimal ;;
+  esac
+  label_args=()
+  # Tests that are too slow under a sanitizer carry the label "slow" and are skipped there.
+  if [ "$row" = asan ] || [ "$row" = tsan ]; then label_args=(-LE slow); fi
+  echo "== row $row: test" >&2
+  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 "${label_args[@]}")
+  echo "== row $row: $(( $(date +%s) - start )) s" >&2
+done

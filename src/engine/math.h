@@ -1,0 +1,50 @@
+// Small value types of the engine: vectors, rectangles, colours.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+struct Vector2 {
+  float x = 0, y = 0;
+  constexpr Vector2() = default;
+  constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+  constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vector2&) const = default;
+  float magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+  constexpr Vector3() = default;
+  constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+  constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vector3 scaled(Vector3 o) const { return {x * o.x, y * o.y, z * o.z}; }
+  constexpr bool operator==(const Vector3&) const = default;
+  static constexpr Vector3 one() { return {1, 1, 1}; }
+};
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  constexpr bool contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
+  constexpr bool operator==(const Rect&) const = default;
+};
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  constexpr bool operator==(const Color&) const = default;
+};
+
+struct Color32 {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  constexpr bool operator==(const Color32&) const = default;
+};
+
+}  // namespace engine
