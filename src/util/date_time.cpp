@@ -47,15 +47,14 @@ DateTime::DateTime(int64_t ticks) : ticks_(ticks) {
 }
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
-      millisecond > 999) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
     throw std::out_of_range("DateTime: " + std::to_string(year) + "-" + std::to_string(month) + "-" +
                             std::to_string(day) + " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
                             std::to_string(second) + "." + std::to_string(millisecond) + " is not a valid time");
   }
-  ticks_ = days_from_civil(year, month, day) * TicksPerDay +
-           ((hour * 60 + minute) * 60 + second) * TicksPerSecond + millisecond * TicksPerMillisecond;
+  ticks_ = days_from_civil(year, month, day) * TicksPerDay + ((hour * 60 + minute) * 60 + second) * TicksPerSecond +
+           millisecond * TicksPerMillisecond;
 }
 
 DateTime DateTime::UtcNow() {
@@ -107,7 +106,8 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
 
 DateTime DateTime::AddDays(int64_t days) const {
   constexpr int64_t kLimit = MaxTicks / TicksPerDay + 1;
-  if (days > kLimit || days < -kLimit) throw std::out_of_range("DateTime: the result lies outside 0001-01-01 ... 9999-12-31");
+  if (days > kLimit || days < -kLimit)
+    throw std::out_of_range("DateTime: the result lies outside 0001-01-01 ... 9999-12-31");
   return AddTicks(days * TicksPerDay);
 }
 

@@ -23,6 +23,6 @@ class IDFactory {
  private:
   uint32_t m_IdSeed;  // last id issued
   uint32_t m_InitSeed;
-  std::vector<uint32_t> m_Pool;            // released ids, the newest at the back
+  std::vector<uint32_t> m_Pool;           // released ids, the newest at the back
   std::unordered_set<uint32_t> m_InPool;  // the same ids, for the double-release test
 };

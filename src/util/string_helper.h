@@ -18,9 +18,8 @@ class StringHelper {
   // The text forms of all non-null arguments, one after the other. An empty optional, a null
   // pointer or nullptr counts as null. Built in one shared buffer: main thread only.
   template <class... Args>
-    requires(!(sizeof...(Args) == 1 &&
-               (std::is_convertible_v<const Args&, std::span<const std::optional<std::string>>> && ...)))
-  static std::string Contact(const Args&... objects) {
+  requires(!(sizeof...(Args) == 1 && (std::is_convertible_v<const Args&, std::span<const std::optional<std::string>>> &&
+                                      ...))) static std::string Contact(const Args&... objects) {
     s_CacheStringBuilder.clear();
     (append(objects), ...);
     return s_CacheStringBuilder;
@@ -59,7 +58,10 @@ class StringHelper {
   static void append(const T& value) {
     if constexpr (std::is_same_v<T, std::nullptr_t>) {
       return;
-    } else if constexpr (requires { value.has_value(); *value; }) {
+    } else if constexpr (requires {
+                           value.has_value();
+                           *value;
+                         }) {
       if (value.has_value()) append(*value);
     } else if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
       if (value) append(*value);

@@ -72,8 +72,7 @@ TEST(QNCommon, NowTimeTagIsLocalTimeDigits) {
   const int64_t tag = QNCommon::getNowTimeTagS();
   const DateTime after = DateTime::Now();
   auto digits = [](const DateTime& t) {
-    return ((((t.Year() * 100LL + t.Month()) * 100 + t.Day()) * 100 + t.Hour()) * 100 + t.Minute()) * 100 +
-           t.Second();
+    return ((((t.Year() * 100LL + t.Month()) * 100 + t.Day()) * 100 + t.Hour()) * 100 + t.Minute()) * 100 + t.Second();
   };
   EXPECT_GE(tag, digits(before));
   EXPECT_LE(tag, digits(after));
@@ -105,10 +104,10 @@ TEST(QNCommon, ByteTags) {
     uint8_t result;
   };
   const Case cases[] = {
-      {0, 3, true, 8},      {255, 0, false, 254}, {0, 7, true, 128},
-      {0, 8, true, 0},      {255, 31, false, 255},  // positions 8...31 leave the byte as it is
-      {0, 35, true, 8},     // modulo 32
-      {8, 3, true, 8},      {0, 3, false, 0},
+      {0, 3, true, 8},  {255, 0, false, 254},  {0, 7, true, 128},
+      {0, 8, true, 0},  {255, 31, false, 255},  // positions 8...31 leave the byte as it is
+      {0, 35, true, 8},                         // modulo 32
+      {8, 3, true, 8},  {0, 3, false, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QNCommon::setByteTag(c.src, c.pos, c.value), c.result) << int(c.src) << " bit " << c.pos;
@@ -174,15 +173,10 @@ TEST(QNCommon, EnumParseIgnoresCaseAndGivesZeroForBadValues) {
     bool logged;
   };
   const Case cases[] = {
-      {"Green", true, 1, false},
-      {"blue", false, 4, false},  // case is ignored whatever the flag says
-      {" BLUE ", true, 4, false},
-      {"4", true, 4, false},
-      {"7", true, 7, false},  // a number names a value even if undeclared
-      {"Green, Blue", true, 5, false},
-      {std::nullopt, true, 0, false},
-      {"", true, 0, false},
-      {"Purple", true, 0, true},
+      {"Green", true, 1, false},       {"blue", false, 4, false},  // case is ignored whatever the flag says
+      {" BLUE ", true, 4, false},      {"4", true, 4, false},          {"7", true, 7, false},  // a number names a value
+                                                                                               // even if undeclared
+      {"Green, Blue", true, 5, false}, {std::nullopt, true, 0, false}, {"", true, 0, false},  {"Purple", true, 0, true},
       {"Green,", true, 0, true},
   };
   for (const auto& c : cases) {
@@ -207,7 +201,8 @@ TEST(QNCommon, SiblingOrder) {
   for (const char* name : {"a", "b", "c", "d"}) rt.CreateGameObject(name, &parent.transform());
   auto order = [&] {
     std::string out;
-    for (int i = 0; i < parent.transform().childCount(); ++i) out += parent.transform().GetChild(i)->gameObject().name();
+    for (int i = 0; i < parent.transform().childCount(); ++i)
+      out += parent.transform().GetChild(i)->gameObject().name();
     return out;
   };
   QNCommon::moveTransformToFirst(parent.transform().GetChild(2));

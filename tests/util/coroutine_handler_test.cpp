@@ -1,7 +1,5 @@
 // Routines run through CoroutineEx.Start: first step at once, waits passed on, pause, stop and
 // the completion report.
-#include "util/coroutine_ex.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "util/coroutine_ex.h"
 #include "util/coroutine_manager.h"
 
 namespace {

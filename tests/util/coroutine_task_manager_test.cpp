@@ -54,8 +54,7 @@ TEST_F(CoroutineTaskManagerTest, NewTaskWithATakenKeyReturnsTheRunningTask) {
   std::vector<bool> second_results;
   auto first = mgr.NewTask("k", count_frames(first_steps, 2), record());
   engine::LogCapture capture;
-  auto again = mgr.NewTask("k", count_frames(second_steps, 2),
-                           [&](bool ok) { second_results.push_back(ok); });
+  auto again = mgr.NewTask("k", count_frames(second_steps, 2), [&](bool ok) { second_results.push_back(ok); });
   EXPECT_EQ(again, first);
   EXPECT_EQ(capture.count("要重启的任务不存在"), 0);
   frames(3);
@@ -162,9 +161,8 @@ TEST_F(CoroutineTaskManagerTest, AStopAfterTheEndNeitherReportsNorUnregistersThe
 TEST_F(CoroutineTaskManagerTest, CallbackMayRegisterTheSameNameAgain) {
   int steps = 0;
   std::shared_ptr<Task> follow_up;
-  mgr.NewTask("k", count_frames(steps, 10), [&](bool) {
-    follow_up = mgr.NewTask("k", count_frames(steps, 10), {}, nullptr, false);
-  });
+  mgr.NewTask("k", count_frames(steps, 10),
+              [&](bool) { follow_up = mgr.NewTask("k", count_frames(steps, 10), {}, nullptr, false); });
   mgr.Stop("k", true);
   ASSERT_NE(follow_up, nullptr);
   EXPECT_EQ(CoroutineTaskManager::taskDict.at("k"), follow_up);

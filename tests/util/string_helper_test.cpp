@@ -46,7 +46,9 @@ TEST(StringHelper, ReplaceExReplacesOneCharacter) {
       {"日本語", 1, "-", "日-語"},  // characters, not bytes
       // Index 1 is the high half of a surrogate pair; the low half left alone cannot stand in
       // UTF-8 and becomes U+FFFD.
-      {"a😀b", 1, "?", "a?\xEF\xBF\xBD" "b"},
+      {"a😀b", 1, "?",
+       "a?\xEF\xBF\xBD"
+       "b"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringHelper::ReplaceEx(c.content, c.index, c.replace), c.expected) << c.content << " @" << c.index;
@@ -97,7 +99,10 @@ TEST(Utf16, MalformedUtf8BecomesReplacementCharacters) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"stray continuation byte", "a\x80" "b", u"a\uFFFDb"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       u"a\uFFFDb"},
       {"cut-off sequence", "\xE4\xB8", u"\uFFFD"},
       {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
