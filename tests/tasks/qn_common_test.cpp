@@ -103,11 +103,10 @@ TEST(QNCommon, ByteTags) {
     bool value;
     uint8_t result;
   };
+  // Positions 8...31 leave the byte as it is; positions are taken modulo 32.
   const Case cases[] = {
-      {0, 3, true, 8},  {255, 0, false, 254},  {0, 7, true, 128},
-      {0, 8, true, 0},  {255, 31, false, 255},  // positions 8...31 leave the byte as it is
-      {0, 35, true, 8},                         // modulo 32
-      {8, 3, true, 8},  {0, 3, false, 0},
+      {0, 3, true, 8},       {255, 0, false, 254}, {0, 7, true, 128}, {0, 8, true, 0},
+      {255, 31, false, 255}, {0, 35, true, 8},     {8, 3, true, 8},   {0, 3, false, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QNCommon::setByteTag(c.src, c.pos, c.value), c.result) << int(c.src) << " bit " << c.pos;
@@ -172,12 +171,11 @@ TEST(QNCommon, EnumParseIgnoresCaseAndGivesZeroForBadValues) {
     int64_t parsed;
     bool logged;
   };
+  // Case is ignored whatever the flag says; a number names a value even when it is not declared.
   const Case cases[] = {
-      {"Green", true, 1, false},       {"blue", false, 4, false},  // case is ignored whatever the flag says
-      {" BLUE ", true, 4, false},      {"4", true, 4, false},          {"7", true, 7, false},  // a number names a value
-                                                                                               // even if undeclared
-      {"Green, Blue", true, 5, false}, {std::nullopt, true, 0, false}, {"", true, 0, false},  {"Purple", true, 0, true},
-      {"Green,", true, 0, true},
+      {"Green", true, 1, false}, {"blue", false, 4, false},       {" BLUE ", true, 4, false},     {"4", true, 4, false},
+      {"7", true, 7, false},     {"Green, Blue", true, 5, false}, {std::nullopt, true, 0, false}, {"", true, 0, false},
+      {"Purple", true, 0, true}, {"Green,", true, 0, true},
   };
   for (const auto& c : cases) {
     engine::LogCapture capture;
