@@ -87,10 +87,8 @@ void QNMonoTaskMgr::addScaleTimeDelayMonoTask(QNMonoTaskPtr task, float delayTim
 
 // The driver's side.
 
-QNMonoTaskPtr QNMonoTaskMgr::_pop(_AQNMonoTaskSingleTypeMgr& queue) {
-  std::lock_guard lock(queue.queueLock());
-  return queue.popCurrentTask();
-}
+// The queue takes its own queue lock when it fetches the next batch.
+QNMonoTaskPtr QNMonoTaskMgr::_pop(_AQNMonoTaskSingleTypeMgr& queue) { return queue.popCurrentTask(); }
 
 void QNMonoTaskMgr::_reset(_AQNMonoTaskSingleTypeMgr& queue) {
   std::lock_guard lock(queue.queueLock());

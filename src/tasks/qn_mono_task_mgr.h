@@ -72,8 +72,7 @@ class QNMonoTaskMgr {
   };
 
   static std::unique_ptr<QNMonoTaskMgr>& _g_instance();
-  static void _addNextFrame(_AQNMonoTaskSingleTypeMgr& queue, std::vector<QNMonoTaskPtr>& list,
-                            QNMonoTaskPtr task);
+  static void _addNextFrame(_AQNMonoTaskSingleTypeMgr& queue, std::vector<QNMonoTaskPtr>& list, QNMonoTaskPtr task);
   static void _addDelayed(DelayCache& cache, QNMonoTaskPtr task, float delayTime);
   static void _moveNextFrame(_AQNMonoTaskSingleTypeMgr& queue, std::vector<QNMonoTaskPtr>& list);
   static void _moveCache(DelayCache& cache, std::vector<QNDelayMonoTaskInfo>& frameAdd);

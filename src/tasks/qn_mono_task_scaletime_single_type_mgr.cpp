@@ -4,8 +4,7 @@
 
 namespace QNPackage {
 
-QNMonoTaskScaletimeSingleTypeMgr::QNMonoTaskScaletimeSingleTypeMgr(int32_t checkTimePerSec,
-                                                                   int32_t checkAreaNodeSize)
+QNMonoTaskScaletimeSingleTypeMgr::QNMonoTaskScaletimeSingleTypeMgr(int32_t checkTimePerSec, int32_t checkAreaNodeSize)
     : _AQNMonoTaskSingleTypeMgr(checkTimePerSec, checkAreaNodeSize, scaletimeNow()) {}
 
 float QNMonoTaskScaletimeSingleTypeMgr::scaletimeNow() {

@@ -38,12 +38,18 @@ void _AQNMonoTaskSingleTypeMgr::regTask(QNMonoTaskPtr task, float time) {
 }
 
 QNMonoTaskPtr _AQNMonoTaskSingleTypeMgr::popCurrentTask() {
-  std::lock_guard lock(_m_listLock);
-  if (_m_iCurTaskIndex < static_cast<int32_t>(_m_lCurrentTaskList.size())) {
-    // The slot is dropped at reset; moving out keeps the queue from holding a task that ran.
-    return std::move(_m_lCurrentTaskList[_m_iCurTaskIndex++]);
+  if (_m_iTakenIndex == _m_lTakenTaskList.size()) {
+    _m_lTakenTaskList.clear();
+    _m_iTakenIndex = 0;
+    std::lock_guard queue(_m_queueLock);
+    std::lock_guard list(_m_listLock);
+    const int32_t end = std::min(static_cast<int32_t>(_m_lCurrentTaskList.size()), _m_iCurTaskIndex + kTakeBatch);
+    // The slots stay until reset; moving out keeps the queue from holding tasks that ran.
+    for (int32_t i = _m_iCurTaskIndex; i < end; ++i) _m_lTakenTaskList.push_back(std::move(_m_lCurrentTaskList[i]));
+    _m_iCurTaskIndex = end;
+    if (_m_lTakenTaskList.empty()) return nullptr;
   }
-  return nullptr;
+  return std::move(_m_lTakenTaskList[_m_iTakenIndex++]);
 }
 
 void _AQNMonoTaskSingleTypeMgr::resetCurrentTask() {
@@ -87,7 +93,8 @@ int32_t _AQNMonoTaskSingleTypeMgr::lastCheckTick() const {
 
 size_t _AQNMonoTaskSingleTypeMgr::pendingTaskCount() const {
   std::lock_guard lock(_m_listLock);
-  return _m_lCurrentTaskList.size() - static_cast<size_t>(_m_iCurTaskIndex);
+  return _m_lCurrentTaskList.size() - static_cast<size_t>(_m_iCurTaskIndex) +
+         (_m_lTakenTaskList.size() - _m_iTakenIndex);
 }
 
 int32_t _AQNMonoTaskSingleTypeMgr::tickOf(float seconds) const {

@@ -31,6 +31,10 @@ class _AQNMonoTaskSingleTypeMgr {
   void regTask(QNMonoTaskPtr task, float time);
 
   // The next task of the running pass, or none. Walks by index; nothing is removed until reset.
+  // Main thread only: tasks are taken from the list in batches, under the queue and list locks,
+  // and handed out one by one from the batch, so a long pass pays for the locks once per batch.
+  // A batch keeps the list's order, and tasks appended meanwhile come after it; if a task fails
+  // mid-batch, the rest of the batch is simply handed out first in the next pass.
   QNMonoTaskPtr popCurrentTask();
   // Ends a pass: drops the tasks taken and starts the index again. Tasks registered after the
   // last take stay queued for the next pass.
@@ -46,7 +50,8 @@ class _AQNMonoTaskSingleTypeMgr {
   // Collects due tasks and appends them to the current list, in one step.
   void frameCheckTask();
 
-  // Guards the queue as a whole; the task manager takes it around registration, pops and resets.
+  // Guards the queue as a whole: the task manager takes it around registration and resets, the
+  // queue itself around taking a batch.
   std::mutex& queueLock() { return _m_queueLock; }
 
   // Read-only views, for diagnostics and tests.
@@ -56,7 +61,7 @@ class _AQNMonoTaskSingleTypeMgr {
   int32_t lastCheckRound() const;
   int32_t lastCheckTick() const;
   const QNMonoTaskTimingNode& timingNode(int32_t slot) const { return _m_arrTimingTaskNodeList[slot]; }
-  // Tasks in the current list not yet taken by the running pass.
+  // Tasks in the current list not yet handed out by the running pass. Main thread only.
   size_t pendingTaskCount() const;
 
   // The absolute tick of `seconds` since the start: truncated ticks + 1, clamped to 1 for times
@@ -81,6 +86,11 @@ class _AQNMonoTaskSingleTypeMgr {
   mutable std::mutex _m_listLock;
   std::vector<QNMonoTaskPtr> _m_lCurrentTaskList;
   int32_t _m_iCurTaskIndex = 0;
+
+  // The batch taken by the last pop and not yet handed out; main thread only, so unlocked.
+  static constexpr int32_t kTakeBatch = 256;
+  std::vector<QNMonoTaskPtr> _m_lTakenTaskList;
+  size_t _m_iTakenIndex = 0;
 
   mutable std::mutex _m_wheelLock;
   int32_t _m_iCheckTimePerSec;

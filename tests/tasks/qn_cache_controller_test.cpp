@@ -1,12 +1,13 @@
 // The four cache controllers: warm-up, growth and the warning count, returns (checked or
 // trusted), the cap of the unexpandable one, discard, and init twice.
+#include "tasks/qn_cache_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "engine/log.h"
-#include "tasks/qn_cache_controller.h"
 #include "tasks/qn_cache_un_expand_controller.h"
 #include "tasks/qn_unsafe_cache_controller.h"
 #include "tasks/qn_unsafe_thread_cache_controller.h"
@@ -122,7 +123,7 @@ TEST(CacheUnExpandController, HandsOutAtMostOneMoreThanItsMaximum) {
   ItemPtr a = cache.popItem();
   ItemPtr b = cache.popItem();
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(cache.popItem(), nullptr);  // both out: more than the maximum of 1
+  EXPECT_EQ(cache.popItem(), nullptr);                // both out: more than the maximum of 1
   cache.pushBackCacheItem(std::make_shared<Item>());  // foreign: ignored
   EXPECT_EQ(cache.popItem(), nullptr);
   cache.pushBackCacheItem(b);  // 2 owned > 1: discarded

@@ -1,12 +1,13 @@
 // Pooled action tasks: the pool's warm-up and growth, one run per hand-out, and use from several
 // threads and through the task manager.
+#include "tasks/qn_common_action_mono_task.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "engine/log.h"
 #include "support/task_scheduler_fixture.h"
-#include "tasks/qn_common_action_mono_task.h"
 #include "tasks/qn_common_action_task_cache.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // The routine dealer: requests from any thread start in arrival order on the one working driver.
+#include "tasks/qn_mono_coroutine_dealer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "tasks/qn_coroutine_dealer_mgr.h"
-#include "tasks/qn_mono_coroutine_dealer.h"
 
 namespace {
 

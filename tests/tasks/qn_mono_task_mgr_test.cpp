@@ -71,6 +71,23 @@ TEST_F(TaskPasses, TaskRegisteredDuringThePassRunsLaterInThatPassAfterEarlierOne
   EXPECT_EQ(events, (std::vector<std::string>{"A@1", "B@1", "C@1", "|update@1", "|late@1", "|gui@1"}));
 }
 
+TEST_F(TaskPasses, LongPassKeepsRegistrationOrderThroughout) {
+  std::vector<int> order;
+  constexpr int kTasks = 1000;
+  for (int i = 0; i < kTasks; ++i) {
+    mgr().addMonoTask(fn_task([this, &order, i] {
+      order.push_back(i);
+      if (i % 300 == 0) mgr().addMonoTask(fn_task([&order, i] { order.push_back(kTasks + i); }));
+    }));
+  }
+  step();
+  std::vector<int> expected;
+  for (int i = 0; i < kTasks; ++i) expected.push_back(i);
+  for (int i : {0, 300, 600, 900}) expected.push_back(kTasks + i);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(mgr().monoTaskQueue().pendingTaskCount(), 0u);
+}
+
 TEST_F(TaskPasses, EachRegistrationRunsInItsPassAndFrame) {
   struct Case {
     const char* name;
@@ -90,7 +107,7 @@ TEST_F(TaskPasses, EachRegistrationRunsInItsPassAndFrame) {
       {"update/gui", "update", kAddGui, "gui 1"},
       {"update/guiNext", "update", kAddGuiNextFrame, "gui 2"},
       {"lateTask/next", "lateTask", kAddNextFrame, "update 2"},  // before the swap of frame 1
-      {"lateTask/later", "lateTask", kAddLater, "late 1"},      // same pass
+      {"lateTask/later", "lateTask", kAddLater, "late 1"},       // same pass
       {"late/next", "late", kAddNextFrame, "update 3"},          // after the swap of frame 1
       {"late/nextLater", "late", kAddNextFrameLater, "late 3"},
       {"late/later", "late", kAddLater, "late 2"},
@@ -146,7 +163,8 @@ TEST_F(TaskPasses, DelaysThatAreNotPositiveMeanNoDelayAndNullTasksAreIgnored) {
       {"mono NaN", [nan](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addMonoTask(t, nan); }, 0},
       {"later 0", [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addLaterMonoTask(t, 0); }, 1},
       {"gui -1", [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addGuiMonoTask(t, -1); }, 2},
-      {"scaled 0 goes to the normal queue", [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addScaleTimeDelayMonoTask(t, 0); }, 0},
+      {"scaled 0 goes to the normal queue",
+       [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addScaleTimeDelayMonoTask(t, 0); }, 0},
       {"scaled -2", [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addScaleTimeDelayMonoTask(t, -2); }, 0},
   };
   auto pending = [this] {
@@ -217,7 +235,10 @@ TEST_F(TaskPasses, FailingTaskEndsThePassAndTheTasksBehindItRunInTheNextOne) {
     throw std::runtime_error("task failed on purpose");
   }));
   mgr().addMonoTask(note("B"));
-  step(3);
+  step();
+  EXPECT_EQ(ran("B"), "never");
+  EXPECT_EQ(mgr().monoTaskQueue().pendingTaskCount(), 1u);  // B waits behind the failed task
+  step(2);
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(ran("A"), "update 2");
   EXPECT_EQ(ran("B"), "update 3");

@@ -52,8 +52,8 @@ TEST(TimingWheelConstruction, ClampsTicksPerSecondAndSlotCount) {
   struct Case {
     int32_t ticks, slots, want_ticks, want_slots;
   };
-  const Case cases[] = {{0, 100, 1, 300},   {1000, 5000, 100, 2000}, {60, 500, 60, 500},
-                        {-7, 299, 1, 300},  {100, 2000, 100, 2000},  {1, 300, 1, 300}};
+  const Case cases[] = {{0, 100, 1, 300},  {1000, 5000, 100, 2000}, {60, 500, 60, 500},
+                        {-7, 299, 1, 300}, {100, 2000, 100, 2000},  {1, 300, 1, 300}};
   for (const auto& c : cases) {
     QNMonoTaskRealtimeSingleTypeMgr queue(c.ticks, c.slots);
     EXPECT_EQ(queue.checkTimePerSec(), c.want_ticks) << c.ticks;
@@ -69,8 +69,8 @@ TEST_F(TimingWheel, DealTimesLandOnTheirTickRevolutionAndSlot) {
   queue.regTask(note("1s"), 1.0f);
   queue.regTask(note("9s"), 9.0f);
   queue.regTask(note("30s"), 30.0f);
-  EXPECT_EQ(queue.timingNode(61).curRoundTaskCount(), 1u);    // revolution 0: this slot's current one
-  EXPECT_EQ(queue.timingNode(41).nextRoundTaskCount(), 1u);   // revolution 1: its next one
+  EXPECT_EQ(queue.timingNode(61).curRoundTaskCount(), 1u);                // revolution 0: this slot's current one
+  EXPECT_EQ(queue.timingNode(41).nextRoundTaskCount(), 1u);               // revolution 1: its next one
   EXPECT_EQ(queue.timingNode(301).farRounds(), std::vector<int32_t>{3});  // revolution 3: far list
   EXPECT_EQ(queue.pendingTaskCount(), 0u);
 
