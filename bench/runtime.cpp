@@ -69,18 +69,19 @@ engine::Routine forever() {
   for (;;) co_yield engine::NextFrame{};
 }
 
-// 10,000 routines each resumed once a frame by the scheduler (the frame's other passes see one
-// behaviour only).
+// N routines each resumed once a frame by the scheduler (the frame's other passes see one
+// behaviour only): 10,000, and a game's few dozen.
 void BM_RoutineResumeScheduler(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   engine::ManualClock clock;
   engine::Runtime rt(clock);
   auto& host = rt.CreateGameObject("host").AddComponent<Idle>();
-  for (int i = 0; i < kCount; ++i) host.StartCoroutine(forever());
+  for (int i = 0; i < n; ++i) host.StartCoroutine(forever());
   rt.step(kFrame);
   for (auto _ : state) rt.step(kFrame);
-  per_item(state, kCount, "per_resume");
+  per_item(state, n, "per_resume");
 }
-BENCHMARK(BM_RoutineResumeScheduler);
+BENCHMARK(BM_RoutineResumeScheduler)->Arg(kCount)->Arg(50);
 
 // One routine stepped directly through its Enumerator interface.
 void BM_RoutineMoveNext(benchmark::State& state) {
@@ -90,7 +91,7 @@ void BM_RoutineMoveNext(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineMoveNext);
 
-// The floor: a bare coroutine_handle resume of 10,000 minimal coroutines.
+// The floor: a bare coroutine_handle resume of N minimal coroutines.
 struct Bare {
   struct promise_type {
     Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -105,16 +106,17 @@ Bare bare_forever() {
   for (;;) co_await std::suspend_always{};
 }
 void BM_BareResumeFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   std::vector<std::coroutine_handle<>> handles;
-  for (int i = 0; i < kCount; ++i) handles.push_back(bare_forever().handle);
+  for (int i = 0; i < n; ++i) handles.push_back(bare_forever().handle);
   for (auto _ : state) {
     for (auto h : handles) h.resume();
     benchmark::ClobberMemory();
   }
   for (auto h : handles) h.destroy();
-  per_item(state, kCount, "per_resume");
+  per_item(state, n, "per_resume");
 }
-BENCHMARK(BM_BareResumeFloor);
+BENCHMARK(BM_BareResumeFloor)->Arg(kCount)->Arg(50);
 
 }  // namespace
 
