@@ -17,6 +17,13 @@ esac
 if [ "$row" = minimal ]; then KEL_MINIMAL=1 bash "$root/scripts/install-deps.sh"; else bash "$root/scripts/install-deps.sh"; fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$row" = minimal ]; then
+  # Headers of optional libraries that fail to compile when included: the minimal row then proves
+  # that nothing reaches an optional library except behind its KEL_HAVE_* switch.
+  mkdir -p "$root/$dir/poison/SDL2"
+  echo '#error "an optional library (SDL2) is used without KEL_HAVE_SDL"' > "$root/$dir/poison/SDL2/SDL.h"
+  opts+=("-DCMAKE_CXX_FLAGS=-I$root/$dir/poison")
+fi
 if [ ! -f "$root/$dir/build.ninja" ]; then
   cmake -S "$root" -B "$root/$dir" -G Ninja "${opts[@]}" ${KEL_CMAKE_ARGS:-} >/dev/null
 fi
