@@ -6,7 +6,13 @@
 
 #include "engine/runtime.h"
 #include "util/coroutine_ex.h"
+#include "util/coroutine_manager.h"
 #include "util/coroutine_task_manager.h"
+
+using K4Engine::CoroutineEx;
+using K4Engine::CoroutineHandler;
+using K4Engine::CoroutineManager;
+using K4Engine::CoroutineTaskManager;
 
 namespace {
 

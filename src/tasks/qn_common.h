@@ -63,7 +63,7 @@ class QNCommon {
   // is logged as an error and gives 0.
   static int64_t EnumParse(const K4Engine::EnumInfo& enumType, std::optional<std::string_view> value,
                            bool ignoreCase = true);
-  template <K4Engine::NamedEnum E>
+  template <engine::NamedEnum E>
   static E EnumParse(std::optional<std::string_view> value, bool ignoreCase = true) {
     return static_cast<E>(EnumParse(K4Engine::enum_info<E>(), value, ignoreCase));
   }
@@ -71,7 +71,7 @@ class QNCommon {
   static int32_t getEnumCount(const K4Engine::EnumInfo& _enumType) {
     return static_cast<int32_t>(_enumType.entries.size());
   }
-  template <K4Engine::NamedEnum E>
+  template <engine::NamedEnum E>
   static int32_t getEnumCount() {
     return getEnumCount(K4Engine::enum_info<E>());
   }

@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "util/coroutine_manager.h"
 
+namespace K4Engine {
+
 uint64_t CoroutineHandler::FinishedEvent::AddListener(FinishedHandler listener) {
   const uint64_t id = next_id_++;
   if (listener) listeners_.emplace_back(id, std::move(listener));
@@ -86,3 +88,5 @@ engine::Routine CoroutineHandler::Wrap(std::shared_ptr<CoroutineHandler> self) {
   }
   self->Finish();
 }
+
+}  // namespace K4Engine

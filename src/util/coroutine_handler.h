@@ -10,6 +10,8 @@
 
 #include "engine/routine.h"
 
+namespace K4Engine {
+
 class CoroutineHandler : public std::enable_shared_from_this<CoroutineHandler> {
  public:
   // The completion report: true when the routine was stopped, false when it ran to its end.
@@ -60,3 +62,5 @@ class CoroutineHandler : public std::enable_shared_from_this<CoroutineHandler> {
 
   bool finished_ = false;
 };
+
+}  // namespace K4Engine

@@ -7,12 +7,16 @@
 #include "engine/routine.h"
 #include "util/singleton.h"
 
-class CoroutineManager : public K4Engine::MonoSingleton<CoroutineManager> {
+namespace K4Engine {
+
+class CoroutineManager : public MonoSingleton<CoroutineManager> {
  public:
-  static constexpr const char* kTypeName = "CoroutineManager";
+  static constexpr const char* kTypeName = "K4Engine.CoroutineManager";
 
   // Starts `target` on this component (its first step runs before this returns) and returns the
   // engine's handle, empty when the routine ended in that first step.
   engine::Coroutine Run(std::shared_ptr<engine::Enumerator> target) { return StartCoroutine(std::move(target)); }
   engine::Coroutine Run(engine::Routine target) { return StartCoroutine(std::move(target)); }
 };
+
+}  // namespace K4Engine

@@ -4,6 +4,8 @@
 
 #include "util/log.h"
 
+namespace K4Engine {
+
 using CoroutineTask = CoroutineTaskManager::CoroutineTask;
 
 namespace {
@@ -149,3 +151,5 @@ void CoroutineTaskManager::OnDestroy() {
   for (const auto& [key, task] : taskDict) task->Running = false;
   taskDict.clear();
 }
+
+}  // namespace K4Engine

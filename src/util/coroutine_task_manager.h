@@ -13,9 +13,11 @@
 #include "engine/routine.h"
 #include "util/singleton.h"
 
-class CoroutineTaskManager : public K4Engine::MonoSingleton<CoroutineTaskManager> {
+namespace K4Engine {
+
+class CoroutineTaskManager : public MonoSingleton<CoroutineTaskManager> {
  public:
-  static constexpr const char* kTypeName = "CoroutineTaskManager";
+  static constexpr const char* kTypeName = "K4Engine.CoroutineTaskManager";
 
   class CoroutineTask : public std::enable_shared_from_this<CoroutineTask> {
    public:
@@ -70,3 +72,5 @@ class CoroutineTaskManager : public K4Engine::MonoSingleton<CoroutineTaskManager
   // The tasks cannot run without this component: forget them (no report).
   void OnDestroy() override;
 };
+
+}  // namespace K4Engine

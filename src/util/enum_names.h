@@ -1,37 +1,21 @@
-// Names of enumeration values, for everything that reads or shows enumerations by name (the
-// script bindings, the JSON readers, enumeration parsing). An enumeration takes part by
-// specialising EnumNames:
-//
-//   template <> struct K4Engine::EnumNames<UIPanelConfig::E_PanelType> {
-//     static constexpr std::string_view type_name = "E_PanelType";
-//     static constexpr std::array<K4Engine::EnumEntry, 2> entries{{{"Normal", 0}, {"Modal", 1}}};
-//   };
-//
-// `entries` lists every declared value in declaration order (aliases included).
+// Enumerations seen at run time, by their table of value names (engine::EnumNames): what code
+// that gets the type only at run time (a script asking to parse a value, QNCommon.EnumParse)
+// works with.
 #pragma once
 
-#include <array>
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <type_traits>
+#include <vector>
+
+#include "engine/enum_names.h"
 
 namespace K4Engine {
 
 struct EnumEntry {
   std::string_view name;
   int64_t value;
-};
-
-template <class E>
-struct EnumNames;  // specialised per enumeration
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-  { EnumNames<E>::type_name } -> std::convertible_to<std::string_view>;
-  EnumNames<E>::entries;
 };
 
 // An enumeration's table seen without its type: what code that gets the type at run time
@@ -67,19 +51,24 @@ struct EnumInfo {
   }
 };
 
-template <NamedEnum E>
+// The run-time view of an enumeration's engine::EnumNames table.
+template <engine::NamedEnum E>
 const EnumInfo& enum_info() {
-  static const EnumInfo info{EnumNames<E>::type_name,
-                             std::span<const EnumEntry>(EnumNames<E>::entries.data(), EnumNames<E>::entries.size())};
+  static const std::vector<EnumEntry> entries = [] {
+    std::vector<EnumEntry> out;
+    for (const auto& v : engine::EnumNames<E>::values) out.push_back({v.name, static_cast<int64_t>(v.value)});
+    return out;
+  }();
+  static const EnumInfo info{engine::enum_type_name<E>(), entries};
   return info;
 }
 
-template <NamedEnum E>
+template <engine::NamedEnum E>
 std::optional<std::string_view> EnumName(E value) {
   return enum_info<E>().NameOf(static_cast<int64_t>(value));
 }
 
-template <NamedEnum E>
+template <engine::NamedEnum E>
 std::optional<E> EnumFromName(std::string_view name, bool ignoreCase = false) {
   if (auto v = enum_info<E>().ValueOf(name, ignoreCase)) return static_cast<E>(*v);
   return std::nullopt;

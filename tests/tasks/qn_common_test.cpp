@@ -19,9 +19,10 @@ enum class E_Color { Red = 0, Green = 1, Blue = 4 };
 }  // namespace
 
 template <>
-struct K4Engine::EnumNames<E_Color> {
+struct engine::EnumNames<E_Color> {
   static constexpr std::string_view type_name = "E_Color";
-  static constexpr std::array<EnumEntry, 3> entries{{{"Red", 0}, {"Green", 1}, {"Blue", 4}}};
+  static constexpr engine::EnumName<E_Color> values[] = {
+      {"Red", E_Color::Red}, {"Green", E_Color::Green}, {"Blue", E_Color::Blue}};
 };
 
 namespace {

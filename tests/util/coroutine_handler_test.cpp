@@ -10,6 +10,10 @@
 #include "util/coroutine_ex.h"
 #include "util/coroutine_manager.h"
 
+using K4Engine::CoroutineEx;
+using K4Engine::CoroutineHandler;
+using K4Engine::CoroutineManager;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 30;

@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 
+using K4Engine::CoroutineTaskManager;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 30;
