@@ -1,0 +1,32 @@
+#include "ascii/ascii_grid.h"
+
+#include <algorithm>
+
+namespace ascii {
+
+bool ASCIIGrid::SetTemplate(std::u16string_view units, int32_t xAmount, int32_t yAmount) {
+  xAmount_ = std::max<int32_t>(xAmount, 0);
+  const int32_t wanted_rows = std::max<int32_t>(yAmount, 0);
+  clearChars_.assign(units.begin(), units.end());
+  renderChars_.assign(units.size(), 0);
+  // The last row needs its cells, not its row-end block: rows r fit while
+  // 16 * (r * (xAmount + 1) - 1) <= length.
+  const int64_t blocks = static_cast<int64_t>(units.size()) / kCellUnits;
+  const int64_t fitting = xAmount_ > 0 ? (blocks + 1) / (xAmount_ + 1) : wanted_rows;
+  rows_ = static_cast<int32_t>(std::min<int64_t>(wanted_rows, fitting));
+  return rows_ == wanted_rows;
+}
+
+void ASCIIGrid::ResetFromTemplate() { CopyInt32(clearChars_.data(), renderChars_.data(), clearChars_.size()); }
+
+// Kept out of the compilers' loop-to-memcpy rewriting, which would bring the slow path back.
+#if defined(__clang__)
+__attribute__((no_builtin("memcpy")))
+#elif defined(__GNUC__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void CopyInt32(const int32_t* __restrict from, int32_t* __restrict to, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+}  // namespace ascii
