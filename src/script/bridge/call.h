@@ -236,6 +236,27 @@ void push_shared(lua_State* L, std::shared_ptr<T> p) {
   cache_box(L, key, -1);
 }
 
+// Pushes a shared object as exactly T, without looking for a more derived bound type; for types
+// only declared where the push is made.
+template <class T>
+void push_shared_exact(lua_State* L, std::shared_ptr<T> p) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  const TypeInfo& info = type_of<std::remove_cv_t<T>>();
+  const void* key = p.get();
+  if (Box* b = cached_box(L, key)) {
+    if (b->holder == Holder::Shared && b->type == &info) return;
+    lua_pop(L, 1);
+  }
+  Box* b = new_box(L, info, "a host type");
+  b->holder = Holder::Shared;
+  b->ptr = const_cast<void*>(key);
+  b->keep = std::shared_ptr<void>(std::move(p), const_cast<void*>(key));
+  cache_box(L, key, -1);
+}
+
 template <class T>
 void push_copy(lua_State* L, const T& v) {
   using U = std::remove_cv_t<T>;
@@ -327,8 +348,8 @@ void LuaTable::Set(std::string_view key, const T& value) const {
   });
 }
 
-template <class A, class E>
-typename ArgOf<A, E>::D ArgOf<A, E>::read_callback(lua_State* L, int idx) {
+template <class D>
+D read_callback(lua_State* L, int idx) {
   using R = typename IsFunction<D>::Result;
   if (lua_isnoneornil(L, idx)) return D();
   if (lua_type(L, idx) != LUA_TFUNCTION) raise_type_error(L, idx, "function");

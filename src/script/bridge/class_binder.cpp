@@ -68,13 +68,13 @@ int box_eq(lua_State* L) {
 
 // __index of instances with properties or an indexer. Upvalues: methods, getters, index getter.
 int instance_index(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // methods first: the common case
+  lua_pop(L, 1);
   if (lua_type(L, 2) == LUA_TNUMBER && lua_type(L, lua_upvalueindex(3)) == LUA_TUSERDATA) {
     auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, lua_upvalueindex(3)));
     return p->call(L, p);
   }
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-  lua_pop(L, 1);
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TUSERDATA) {
     auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, -1));

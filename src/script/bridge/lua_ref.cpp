@@ -1,6 +1,8 @@
 #include "script/bridge/lua_ref.h"
 
+
 #include "script/bridge/call.h"
+#include "script/bridge/script_table.h"
 
 namespace K4Engine::bridge {
 
@@ -49,6 +51,67 @@ const std::shared_ptr<StateLife>& LuaRef::life_ptr() const {
 }
 
 void push_ref(lua_State* L, const LuaRef& ref) { ref.push(L); }
+
+namespace detail {
+
+namespace {
+// Anchors the Lua string of `name` (a literal: its address never names another text), so that
+// lua_getfield finds it interned and allocates nothing.
+void intern(StateLife& life, const char* name) {
+  for (const char* known : life.interned_names)
+    if (known == name) return;
+  Protected(life, [name](lua_State* L) {
+    lua_pushstring(L, name);
+    luaL_ref(L, LUA_REGISTRYINDEX);
+  });
+  life.interned_names.push_back(name);
+}
+}  // namespace
+
+int begin_fast_call(StateLife& life, const LuaRef& table, const char* name) {
+  intern(life, name);
+  lua_State* L = life.L;
+  if (!lua_checkstack(L, 24)) return 0;
+  const int top = lua_gettop(L);
+  lua_pushcfunction(L, traceback_handler);
+  table.push(L);
+  if (lua_getmetatable(L, -1)) {  // its __index may run script code: the protected way
+    lua_settop(L, top);
+    return 0;
+  }
+  if (lua_getfield(L, -1, name) != LUA_TFUNCTION) {
+    lua_settop(L, top);
+    throw ScriptError(std::string("no such function ") + name);
+  }
+  lua_pushvalue(L, -2);  // the table as the first argument; the copy below is dropped afterwards
+  return top + 1;
+}
+
+void end_fast_call(StateLife& life, int handler, int nargs) {
+  lua_State* L = life.L;
+  ++life.depth;
+  const int status = lua_pcall(L, nargs + 1, 0, handler);  // leaves the handler and the table
+  std::string failure;
+  if (status != LUA_OK) {
+    try {
+      failure = error_text(L, -1);
+    } catch (const std::bad_alloc&) {
+      failure = "not enough memory";
+    }
+  }
+  lua_settop(L, handler - 1);
+  --life.depth;
+  life.close_if_idle();
+  if (status != LUA_OK) throw ScriptError(failure);
+}
+
+}  // namespace detail
+
+void raise_no_such_function(lua_State* L, const char* name) {
+  lua_pushfstring(L, "no such function %s", name);
+  lua_error(L);
+  __builtin_unreachable();
+}
 
 void throw_dead_reference(const LuaRef& ref) {
   if (ref.empty()) throw ScriptError("attempt to call an empty script value");

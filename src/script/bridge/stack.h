@@ -187,6 +187,29 @@ std::shared_ptr<T> read_shared(lua_State* L, int idx) {
 template <class T>
 std::vector<T> read_vector(lua_State* L, int idx);
 
+// Script values, callbacks and arrays changed in place, as parameters.
+template <class D>
+D read_ref(lua_State* L, int idx) {
+  if constexpr (std::is_same_v<D, LuaTable>) {
+    if (!lua_isnoneornil(L, idx) && lua_type(L, idx) != LUA_TTABLE) raise_type_error(L, idx, "table");
+  } else if constexpr (std::is_same_v<D, LuaFunction>) {
+    if (!lua_isnoneornil(L, idx) && lua_type(L, idx) != LUA_TFUNCTION) raise_type_error(L, idx, "function");
+  }
+  return D(LuaRef::FromStack(L, idx));
+}
+// Defined with the calls (call.h).
+template <class D>
+D read_callback(lua_State* L, int idx);
+template <class E>
+std::vector<E>& read_mutable_vector(lua_State* L, int idx) {
+  Box* b = to_box(L, idx);
+  if (b) {
+    if (auto* a = box_cast<HostArray<E>>(*b)) return a->items;
+    if (auto* l = box_cast<HostList<E>>(*b)) return l->items;
+  }
+  raise_type_error(L, idx, script_name_of<HostArray<E>>());
+}
+
 // How a parameter of declared type A is read: `get` gives what is held during the call, `pass`
 // hands it to the function, `width` is how many Lua arguments it takes (-1: the rest).
 template <class A, class = void>
@@ -210,12 +233,12 @@ struct ArgOf {
     } else if constexpr (std::is_same_v<D, const char*>) {
       return lua_isnoneornil(L, idx) ? static_cast<const char*>(nullptr) : read_string(L, idx).data();
     } else if constexpr (is_lua_ref_v<D>) {
-      return read_ref(L, idx);
+      return read_ref<D>(L, idx);
     } else if constexpr (IsOptional<D>::value) {
       using Inner = typename IsOptional<D>::Inner;
       return lua_isnoneornil(L, idx) ? D() : D(ArgOf<Inner>::pass_value(ArgOf<Inner>::get(L, idx)));
     } else if constexpr (IsFunction<D>::value) {
-      return read_callback(L, idx);
+      return read_callback<D>(L, idx);
     } else if constexpr (IsVector<D>::value) {
       using E = typename IsVector<D>::Element;
       if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>) {
@@ -272,25 +295,6 @@ struct ArgOf {
     }
   }
 
- private:
-  static D read_ref(lua_State* L, int idx) {
-    if constexpr (std::is_same_v<D, LuaTable>) {
-      if (!lua_isnoneornil(L, idx) && lua_type(L, idx) != LUA_TTABLE) raise_type_error(L, idx, "table");
-    } else if constexpr (std::is_same_v<D, LuaFunction>) {
-      if (!lua_isnoneornil(L, idx) && lua_type(L, idx) != LUA_TFUNCTION) raise_type_error(L, idx, "function");
-    }
-    return D(LuaRef::FromStack(L, idx));
-  }
-  static D read_callback(lua_State* L, int idx);
-  template <class E>
-  static std::vector<E>& read_mutable_vector(lua_State* L, int idx) {
-    Box* b = to_box(L, idx);
-    if (b) {
-      if (auto* a = box_cast<HostArray<E>>(*b)) return a->items;
-      if (auto* l = box_cast<HostList<E>>(*b)) return l->items;
-    }
-    raise_type_error(L, idx, script_name_of<HostArray<E>>());
-  }
 };
 
 template <>

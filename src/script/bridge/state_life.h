@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace K4Engine::bridge {
 
@@ -16,7 +17,10 @@ struct StateLife {
   bool closing = false;    // inside lua_close: references are not released one by one
   int depth = 0;           // host calls into this state now running
   int object_cache = LUA_NOREF;
-  std::string warning;  // pieces of a Lua warning still being written  // registry slot of the weak table of pushed host objects
+  std::string warning;  // pieces of a Lua warning still being written
+  // Operation names (string literals) whose Lua strings are anchored in the registry, so
+  // looking them up never allocates.
+  std::vector<const char*> interned_names;  // registry slot of the weak table of pushed host objects
   // Keeps this record alive while the state is open, whoever else lets go of it.
   std::shared_ptr<StateLife> self;
 
