@@ -10,7 +10,6 @@ int not_built_yet(const char* name) {
   return 1;
 }
 int run_command(std::span<const std::string_view>) { return not_built_yet("run"); }
-int pack_command(std::span<const std::string_view>) { return not_built_yet("pack"); }
 int motion_command(std::span<const std::string_view>) { return not_built_yet("motion"); }
 }  // namespace
 

@@ -15,4 +15,6 @@ struct Command {
 
 const std::vector<Command>& commands();
 
+int pack_command(std::span<const std::string_view> args);
+
 }  // namespace kel::app
