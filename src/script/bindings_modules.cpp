@@ -4,12 +4,18 @@ namespace K4Engine {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
+void BindUtil(bridge::Binder& binder);
+void BindScript(bridge::Binder& binder);
+void BindShell(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
     {"engine", &BindEngine},
+    {"util", &BindUtil},
+    {"script", &BindScript},
+    {"shell", &BindShell},
 };
 }  // namespace
 

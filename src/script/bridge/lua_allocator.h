@@ -22,12 +22,14 @@ class LuaAllocator {
 
 // Counts allocations and refuses them once armed: after `FailAfter(n)`, the n+1-th growing
 // request and every later one fail until `Disarm()`. Frees and shrinks always succeed.
+// `refused()` counts the refusals since the last FailAfter.
 class FailingAllocator final : public LuaAllocator {
  public:
   void* Allocate(void* ptr, size_t osize, size_t nsize) override;
   void FailAfter(uint64_t allowed) {
     armed_ = true;
     allowed_ = allowed;
+    refused_ = 0;
   }
   void Disarm() { armed_ = false; }
   uint64_t refused() const { return refused_; }

@@ -35,12 +35,13 @@ int begin_fast_call(StateLife& life, const LuaRef& table, const char* name);
 void end_fast_call(StateLife& life, int handler, int nargs);
 }  // namespace detail
 
+// A table, or any value with fields (a host object's methods work the same way).
 class ScriptTable {
  public:
   ScriptTable() = default;
-  explicit ScriptTable(LuaTable table) : table_(std::move(table)) {}
+  explicit ScriptTable(LuaRef table) : table_(std::move(table)) {}
 
-  const LuaTable& table() const { return table_; }
+  const LuaRef& table() const { return table_; }
   // True while the table's interpreter takes calls.
   bool live() const { return table_.live(); }
 
@@ -66,7 +67,7 @@ class ScriptTable {
   }
 
  private:
-  LuaTable table_;
+  LuaRef table_;
 };
 
 }  // namespace K4Engine::bridge

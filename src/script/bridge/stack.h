@@ -210,6 +210,28 @@ std::vector<E>& read_mutable_vector(lua_State* L, int idx) {
   raise_type_error(L, idx, script_name_of<HostArray<E>>());
 }
 
+// A const array parameter: the host array's own vector, or a copy of a Lua table.
+template <class E>
+struct VectorView {
+  const std::vector<E>* shared = nullptr;
+  std::vector<E> own;
+  const std::vector<E>& get() const { return shared ? *shared : own; }
+};
+template <class T>
+struct IsVectorView : std::false_type {};
+template <class E>
+struct IsVectorView<VectorView<E>> : std::true_type {};
+template <class E>
+std::vector<E> read_vector(lua_State* L, int idx);
+template <class E>
+VectorView<E> read_vector_view(lua_State* L, int idx) {
+  if (Box* b = to_box(L, idx)) {
+    if (auto* a = box_cast<HostArray<E>>(*b)) return {&a->items, {}};
+    if (auto* l = box_cast<HostList<E>>(*b)) return {&l->items, {}};
+  }
+  return {nullptr, read_vector<E>(L, idx)};
+}
+
 // How a parameter of declared type A is read: `get` gives what is held during the call, `pass`
 // hands it to the function, `width` is how many Lua arguments it takes (-1: the rest).
 template <class A, class = void>
@@ -243,6 +265,8 @@ struct ArgOf {
       using E = typename IsVector<D>::Element;
       if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>) {
         return &read_mutable_vector<E>(L, idx);  // changed in place: a host array only
+      } else if constexpr (std::is_lvalue_reference_v<A>) {
+        return read_vector_view<E>(L, idx);  // a host array is read where it is, a table copied
       } else {
         return read_vector<E>(L, idx);
       }
@@ -278,7 +302,9 @@ struct ArgOf {
   using Stored = decltype(get(std::declval<lua_State*>(), 0));
 
   static decltype(auto) pass(Stored& s) {
-    if constexpr (std::is_pointer_v<Stored> && !std::is_pointer_v<D>) {
+    if constexpr (IsVectorView<Stored>::value) {
+      return static_cast<A>(s.get());
+    } else if constexpr (std::is_pointer_v<Stored> && !std::is_pointer_v<D>) {
       return static_cast<A>(*s);  // references to host objects, arrays and values changed in place
     } else if constexpr (std::is_rvalue_reference_v<A>) {
       return std::move(s);
