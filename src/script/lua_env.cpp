@@ -64,6 +64,7 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
   if (!L) throw bridge::ScriptError("cannot create a Lua interpreter: not enough memory");
   life_->L = L;
   life_->self = life_;
+  life_->allocator = options.allocator;
   *static_cast<bridge::StateLife**>(lua_getextraspace(L)) = life_.get();
   lua_atpanic(L, &panic);
   lua_setwarnf(L, &warning, life_.get());

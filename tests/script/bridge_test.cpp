@@ -107,7 +107,7 @@ TEST_F(BridgeTest, BadArgumentsAndMembersRaiseClearScriptErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {"host.test.Account():Deposit('x')", "bad argument #1 to 'Deposit' (number expected, got string)"},
+      {"host.test.Account():Deposit('x')", "bad argument #1 to 'Deposit' (integer expected, got string)"},
       {"host.test.Account():Deposit(1.5)", "number has no integer representation"},
       {"host.test.Account():Deposit(2^40)", "out of range for a 32-bit integer"},
       {"host.test.Keeper.Span(200, 1, 1)", "out of range for a 8-bit integer"},
@@ -190,7 +190,7 @@ TEST_F(BridgeTest, ArraysAreHostObjectsIndexedFromZeroAndTablesAreAcceptedAsArgu
     a[1] = 50
     host.test.Keeper.Twice(a)
     assert(a[1] == 100, "changed in place")
-    assert(host.test.Keeper.Sum(a) == 112)
+    assert(host.test.Keeper.Sum(a) == 120)
     assert(host.test.Keeper.Sum({1, 2, 3}) == 6)
     local ok, err = pcall(function() return a[3] end)
     assert(not ok and err:find("index 3 is outside"), err)
@@ -294,16 +294,19 @@ TEST_F(BridgeTest, BytecodeIsRefusedWithAClearError) {
     assert(f == nil and err:find("precompiled bytecode is refused"), err)
     f, err = load(code, "x", "b")
     assert(f == nil and err:find("precompiled bytecode is refused"), err)
-    f, err = load(function() local c = code code = nil return c end)
+    local pending = code
+    f, err = load(function() local c = pending pending = nil return c end)
     assert(f == nil and err:find("binary chunk"), err)
     assert(load("return 2")() == 2, "text still loads")
     dumped = code
   )lua");
   std::string code;
   bridge::Protected(env.life(), [&](lua_State* L) {
+    size_t n = 0;
     lua_getglobal(L, "dumped");
-    code = lua_tostring(L, -1);
+    if (const char* s = lua_tolstring(L, -1, &n)) code.assign(s, n);
   });
+  ASSERT_FALSE(code.empty());
   const std::string error = LuaError(env, code);
   EXPECT_NE(error.find("test: precompiled bytecode is refused: scripts are loaded as text only"), std::string::npos)
       << error;

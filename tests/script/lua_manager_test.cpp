@@ -273,6 +273,7 @@ TEST_F(LuaManagerTest, ABytecodeModuleIsRefused) {
 
 TEST_F(LuaManagerTest, OutOfMemoryAnywhereFailsCleanly) {
   package.write("LuaScripts/a/b/c.lua", "return { v = host.engine.Vector3(1, 2, 3) }");
+  engine::LogCapture log;  // finalizers refused memory warn
   bridge::FailingAllocator allocator;
   LuaManager::SetAllocatorForTests(&allocator);
   // Making an interpreter: every failure point gives an error, never a crash.
@@ -299,7 +300,6 @@ TEST_F(LuaManagerTest, OutOfMemoryAnywhereFailsCleanly) {
     go.transform.localPosition = m.v + host.engine.Vector3.one
     host.engine.Object.DestroyImmediate(go)
   )lua";
-  engine::LogCapture log;
   int failed_runs = 0;
   for (uint64_t allowed = 0;; ++allowed) {
     allocator.FailAfter(allowed);
@@ -314,6 +314,8 @@ TEST_F(LuaManagerTest, OutOfMemoryAnywhereFailsCleanly) {
     env().DoString("assert(1 + 1 == 2)", "after");
   }
   EXPECT_GT(failed_runs, 10);
+  manager().UnInit();  // before the allocator goes
+  EXPECT_EQ(allocator.bytes_in_use(), 0u);
 }
 
 }  // namespace

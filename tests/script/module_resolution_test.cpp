@@ -49,7 +49,7 @@ const Case kCases[] = {
     {"a.login.login", E_AssetLoadMode::AssetBundle, Kind::Asset, "luascript/b_lua/a__login.lua.txt",
      "luascript/b_lua/a__login.lua.txt"},
     // Dots become slashes, so no name climbs out of the scripts' folder.
-    {"../../etc/passwd", E_AssetLoadMode::LocalResources, Kind::File, "/pkg/LuaScripts//////etc/passwd.lua",
+    {"../../etc/passwd", E_AssetLoadMode::LocalResources, Kind::File, "/pkg/LuaScripts///////etc/passwd.lua",
      "//////etc/passwd"},
 };
 

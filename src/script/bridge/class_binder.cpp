@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/game_object.h"
 #include "script/bridge/stack_guard.h"
 
 namespace K4Engine::bridge {
@@ -38,7 +39,10 @@ int box_tostring(lua_State* L) {
     if (!box_alive(*b)) {
       lua_pushfstring(L, "%s (destroyed)", type);
     } else {
-      lua_pushfstring(L, "%s (%s)", type, b->life->object->name().c_str());
+      // A component shows the name of its object, as the object shows its own.
+      const engine::Object* o = b->life->object;
+      const auto* c = dynamic_cast<const engine::Component*>(o);
+      lua_pushfstring(L, "%s (%s)", type, (o->name().empty() && c ? c->gameObject().name() : o->name()).c_str());
     }
   } else if (b->holder == Holder::Value && b->type && b->type->describe) {
     const std::string text = b->type->describe(b->ptr);

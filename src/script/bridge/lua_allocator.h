@@ -15,6 +15,9 @@ class LuaAllocator {
   virtual ~LuaAllocator() = default;
   // lua_Alloc semantics: nsize 0 frees; returns nullptr when the request is refused.
   virtual void* Allocate(void* ptr, size_t osize, size_t nsize) = 0;
+  // The interpreter is about to close: its finalizers release host objects and must get the
+  // memory to run.
+  virtual void Closing() {}
   static void* Dispatch(void* ud, void* ptr, size_t osize, size_t nsize) {
     return static_cast<LuaAllocator*>(ud)->Allocate(ptr, osize, nsize);
   }
@@ -26,6 +29,7 @@ class LuaAllocator {
 class FailingAllocator final : public LuaAllocator {
  public:
   void* Allocate(void* ptr, size_t osize, size_t nsize) override;
+  void Closing() override { Disarm(); }
   void FailAfter(uint64_t allowed) {
     armed_ = true;
     allowed_ = allowed;

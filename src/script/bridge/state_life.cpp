@@ -1,10 +1,13 @@
 #include "script/bridge/state_life.h"
 
+#include "script/bridge/lua_allocator.h"
+
 namespace K4Engine::bridge {
 
 void StateLife::close_if_idle() {
-  if (!retired || depth > 0 || !L) return;
+  if (!retired || depth > 0 || !L || closing) return;  // closing: a finalizer let go of the last handle
   closing = true;
+  if (allocator) allocator->Closing();
   lua_State* state = L;
   lua_close(state);  // finalizers run here; references see `closing` and let go quietly
   L = nullptr;

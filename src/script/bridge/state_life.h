@@ -11,12 +11,15 @@
 
 namespace K4Engine::bridge {
 
+class LuaAllocator;
+
 struct StateLife {
   lua_State* L = nullptr;  // null once closed
   bool retired = false;    // no new calls; closed when `depth` reaches 0
   bool closing = false;    // inside lua_close: references are not released one by one
   int depth = 0;           // host calls into this state now running
   int object_cache = LUA_NOREF;
+  LuaAllocator* allocator = nullptr;  // told before the state closes; nullptr: the C heap
   std::string warning;  // pieces of a Lua warning still being written
   // Operation names (string literals) whose Lua strings are anchored in the registry, so
   // looking them up never allocates.
