@@ -50,6 +50,9 @@ class LuaManager : public MonoSingleton<LuaManager> {
   static const bridge::LuaRef& luaABLoader() { return s_luaABLoader; }
   static void set_luaABLoader(bridge::LuaRef loader) { s_luaABLoader = std::move(loader); }
 
+  // Making the manager makes no interpreter: the boot calls Init.
+  void Awake() override {}
+
   // A new interpreter with the host's module loader. One still held is disposed (closed once a
   // script running in it has returned): its tables are never called again.
   void Init();

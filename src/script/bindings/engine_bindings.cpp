@@ -1,11 +1,13 @@
 // Engine types for scripts, under host.engine: objects, game objects, components, behaviours and
 // transforms; vectors, rectangles and colours; time, input, the application and the debug log;
-// async operations, routines and routine handles.
+// async operations, routines and routine handles; built-in resources and text assets.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "engine/asset.h"
 #include "engine/async_operation.h"
+#include "engine/resources.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -250,6 +252,20 @@ void bind_routines(Binder& b) {
   b.Class<engine::Coroutine>("engine.Coroutine").property("running", &engine::Coroutine::running);
 }
 
+void bind_resources(Binder& b) {
+  b.Class<engine::Asset, engine::Object>("engine.Asset").property("path", &engine::Asset::path);
+  b.Class<engine::TextAsset, engine::Asset>("engine.TextAsset")
+      .property("text", [](const engine::TextAsset& t) { return t.text(); })
+      .property("bytes", [](const engine::TextAsset& t) {
+        return std::string_view(reinterpret_cast<const char*>(t.bytes().data()), t.bytes().size());
+      });
+  b.Class<engine::ResourceRequest, engine::AsyncOperation>("engine.ResourceRequest")
+      .property("asset", &engine::ResourceRequest::asset);
+  b.Static("engine.Resources")
+      .function("Load", [](std::string_view name) { return runtime().resources().Load(name); })
+      .function("LoadAsync", [](std::string_view name) { return runtime().resources().LoadAsync(name); });
+}
+
 }  // namespace
 
 void BindEngine(Binder& b) {
@@ -257,6 +273,7 @@ void BindEngine(Binder& b) {
   bind_values(b);
   bind_frame(b);
   bind_routines(b);
+  bind_resources(b);
 }
 
 }  // namespace K4Engine
