@@ -40,12 +40,14 @@ struct FunctorOf final : FunctorBox {
 
 // Pushes a new userdata holding `f` (with the functor metatable).
 void set_functor_metatable(lua_State* L);
+// The userdata gets its finalizer before the callable moves in: if setting it fails (out of
+// memory), nothing has been made that would need finalizing.
 template <class F>
 FunctorOf<F>* new_functor(lua_State* L, F f) {
   void* mem = lua_newuserdatauv(L, sizeof(FunctorOf<F>), 0);
-  auto* box = new (mem) FunctorOf<F>(std::move(f));
+  new (mem) FunctorBox();
   set_functor_metatable(L);
-  return box;
+  return new (mem) FunctorOf<F>(std::move(f));
 }
 
 // ---- invoking C++ from Lua --------------------------------------------------------------------

@@ -43,10 +43,11 @@ struct PropertyOf final : PropertyThunk {
 template <class F>
 PropertyOf<F>* new_property(lua_State* L, std::string name, F f, int (*call)(lua_State*, PropertyThunk*)) {
   void* mem = lua_newuserdatauv(L, sizeof(PropertyOf<F>), 0);
+  new (mem) FunctorBox();  // finalizer first, as with new_functor
+  set_functor_metatable(L);
   auto* p = new (mem) PropertyOf<F>(std::move(f));
   p->call = call;
   p->name = std::move(name);
-  set_functor_metatable(L);
   return p;
 }
 
