@@ -121,10 +121,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
+      // Single runs, or the medians when repetitions are aggregated.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      const std::string name = run.run_name.function_name;
       double per_call = run.GetAdjustedRealTime();
-      if (run.benchmark_name().rfind("BM_LuaTo", 0) == 0) per_call /= kCallsPerLoop;
-      ns_[run.benchmark_name()] = per_call;
+      if (name.rfind("BM_LuaTo", 0) == 0) per_call /= kCallsPerLoop;
+      ns_[name] = per_call;
     }
   }
   void Finalize() override {

@@ -87,6 +87,54 @@ TEST_F(HostBindingsTest, BuiltInResources) {
   )lua");
 }
 
+TEST_F(HostBindingsTest, AScriptRoutineRunsThroughCoroutineExWithAHandle) {
+  RunLua(env, R"lua(
+    steps = {}
+    handler = host.K4Engine.CoroutineEx.Start(function()
+      table.insert(steps, "first")
+      coroutine.yield(0.5)
+      table.insert(steps, "later")
+    end):OnComplete(function(stopped) finished = stopped end)
+    assert(#steps == 1, "the first step runs before Start returns")
+    endless = host.K4Engine.CoroutineEx.Start(coroutine.create(function() while true do coroutine.yield() end end))
+    endless:OnComplete(function(stopped) endless_stopped = stopped end)
+  )lua");
+  for (int i = 0; i < 20; ++i) rt.step(1.0 / 30);
+  RunLua(env, R"lua(
+    assert(steps[2] == "later" and finished == false and handler.Running == false)
+    assert(endless.Running)
+    endless:Stop()
+  )lua");
+  rt.step(1.0 / 30);
+  RunLua(env, "assert(endless_stopped == true)");
+}
+
+TEST_F(HostBindingsTest, NamedTasksTakeScriptRoutinesAndCallbacks) {
+  RunLua(env, R"lua(
+    local M = host.K4Engine.CoroutineTaskManager.Instance
+    local task = M:NewTask("wait", function() coroutine.yield() coroutine.yield() end, function(ok) done = ok end)
+    assert(task.Name == "wait" and task.Running)
+    assert(host.K4Engine.CoroutineTaskManager.taskDict.wait == task)
+  )lua");
+  for (int i = 0; i < 3; ++i) rt.step(1.0 / 30);
+  RunLua(env, "assert(done == true and host.K4Engine.CoroutineTaskManager.taskDict.wait == nil)");
+}
+
+TEST_F(HostBindingsTest, StringHelpers) {
+  RunLua(env, R"lua(
+    local S = host.StringHelper
+    assert(S.Contact("a", nil, 3, true) == "a3True")
+    assert(S.Format("{1}-{0}", "x", 2) == "2-x")
+    assert(S.FormatArray("{0}{1}", {"p", "q"}) == "pq")
+    assert(S.Replace("a.b.c", ".", "/") == "a/b/c")
+    assert(S.ToMD5x2("abc") == "900150983cd24fb0d6963f7d28e17f72")
+    local codes = S.ToIntArray("AB")
+    assert(codes.Length == 2 and codes[0] == 65 and codes[1] == 66)
+    local ok, err = pcall(S.Replace, "x", "", "y")
+    assert(not ok and err:find("StringHelper.Replace"), err)
+  )lua");
+}
+
 TEST(HostBindingsWithoutEngine, EngineTypesSaySoWhenNoEngineRuns) {
   ASSERT_EQ(engine::Runtime::current(), nullptr);
   K4Engine::LuaEnv env;

@@ -92,7 +92,13 @@ int setter_call(lua_State* L, PropertyThunk* thunk) {
 template <class G>
 int static_getter_call(lua_State* L, PropertyThunk* thunk) {
   auto* p = static_cast<PropertyOf<G>*>(thunk);
-  return guarded(L, thunk->name.c_str(), [L, p] { return push_value<decltype(std::invoke(p->f))>(L, std::invoke(p->f)); });
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    if constexpr (Signature<G>::Args::size == 1) {  // (lua_State*): pushes itself
+      return push_value<decltype(std::invoke(p->f, L))>(L, std::invoke(p->f, L));
+    } else {
+      return push_value<decltype(std::invoke(p->f))>(L, std::invoke(p->f));
+    }
+  });
 }
 
 template <class S>
