@@ -74,7 +74,7 @@ int begin_fast_call(StateLife& life, const LuaRef& table, const char* name) {
   if (!lua_checkstack(L, 24)) return 0;
   const int top = lua_gettop(L);
   lua_pushcfunction(L, traceback_handler);
-  table.push(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, table.registry_slot());  // of this interpreter: the caller checked
   if (lua_getmetatable(L, -1)) {  // its __index may run script code: the protected way
     lua_settop(L, top);
     return 0;
@@ -101,7 +101,7 @@ void end_fast_call(StateLife& life, int handler, int nargs) {
   }
   lua_settop(L, handler - 1);
   --life.depth;
-  life.close_if_idle();
+  if (life.retired) life.close_if_idle();
   if (status != LUA_OK) throw ScriptError(failure);
 }
 

@@ -32,6 +32,8 @@ class LuaRef {
   bool SameAs(const LuaRef& other) const;
   void reset() { slot_.reset(); }
 
+  // The value's slot in its interpreter's registry (LUA_NOREF when empty).
+  int registry_slot() const { return slot_ ? slot_->ref : LUA_NOREF; }
   // The interpreter of the value; nullptr when empty.
   StateLife* life() const { return slot_ ? slot_->life.get() : nullptr; }
   const std::shared_ptr<StateLife>& life_ptr() const;

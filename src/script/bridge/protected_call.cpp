@@ -47,7 +47,7 @@ void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   }
   lua_settop(L, top);
   --life.depth;
-  life.close_if_idle();  // an interpreter disposed during the call closes now
+  if (life.retired) life.close_if_idle();  // an interpreter disposed during the call closes now
   if (status != LUA_OK) throw ScriptError(failure);
 }
 
