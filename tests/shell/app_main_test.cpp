@@ -245,4 +245,24 @@ TEST_F(AppMainTest, ATableOfAReplacedInterpreterIsDroppedAndFetchedAgain) {
   EXPECT_NE(app.HeldAppMainTable(), old_table);
 }
 
+TEST_F(AppMainTest, AnUpdateThatDisposesItsInterpreterEndsTheScriptCalls) {
+  package.write("LuaScripts/entrance/AppMain.lua", R"lua(
+AppMain = {}
+function AppMain:Entrance() end
+function AppMain:Update()
+  host.test.Note("Update")
+  host.K4Engine.LuaManager.Instance:UnInit()
+  host.test.Note("still running")  -- the interpreter closes once Update returns
+end
+)lua");
+  Boot();
+  AppMain& app = CreateAppMain();
+  frame();
+  frame();
+  EXPECT_EQ(events, (Events{"soundInit", "panelsUpdate", "loadersCollect", "Update", "still running", "panelsUpdate",
+                            "loadersCollect"}));
+  EXPECT_EQ(LuaManager::Env(), nullptr);
+  EXPECT_EQ(app.HeldAppMainTable(), nullptr);
+}
+
 }  // namespace
