@@ -11,10 +11,9 @@ std::shared_ptr<LuaRoutine> LuaRoutine::FromStack(lua_State* L, int idx) {
     routine->co_ = lua_tothread(L, idx);
     routine->thread_ = bridge::LuaRef::FromStack(L, idx);
     const int status = lua_status(routine->co_);
-    if (status != LUA_OK && status != LUA_YIELD) routine->done_ = true;
-    lua_Debug ar;
-    if (status == LUA_OK && lua_gettop(routine->co_) == 0 && lua_getstack(routine->co_, 0, &ar) == 0)
-      routine->done_ = true;  // finished: nothing left to resume
+    // Dead: failed, or finished (not suspended and nothing left to run).
+    if ((status != LUA_OK && status != LUA_YIELD) || (status == LUA_OK && lua_gettop(routine->co_) == 0))
+      routine->done_ = true;
     return routine;
   }
   luaL_checktype(L, idx, LUA_TFUNCTION);

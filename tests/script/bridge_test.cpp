@@ -145,6 +145,9 @@ TEST_F(BridgeTest, HostObjectsKeepTheirIdentity) {
     -- pushed through its base class, an object shows its own type's members
     local c = host.test.Scene.root:GetComponent(host.engine.Component)
     assert(c.childCount == 0 and tostring(c) == "engine.Transform (root)", tostring(c))
+    assert(host.test.Scene.root:GetComponent("engine.Behaviour") == nil)
+    assert(not pcall(host.test.Scene.root.GetComponent, host.test.Scene.root, "No.Such"))
+    assert(host.No == nil, "looking a type up makes no tables")
   )lua");
 }
 

@@ -44,11 +44,8 @@ std::string lua_text(lua_State* L, int idx) {
 Pushed get_component(const engine::GameObject& go, lua_State* L, int type_index) {
   const bridge::TypeInfo* want = bridge::class_type_at(L, type_index);
   if (!want && lua_type(L, type_index) == LUA_TSTRING) {
-    lua_getglobal(L, "host");
-    std::string path = lua_tostring(L, type_index);
-    bridge::Binder::push_path(L, path);
-    want = bridge::class_type_at(L, -1);
-    lua_pop(L, 2);
+    if (bridge::Binder::push_existing_path(L, lua_tostring(L, type_index))) want = bridge::class_type_at(L, -1);
+    lua_pop(L, 1);
   }
   if (!want) bridge::raise_type_error(L, type_index, "host class");
   for (const auto& c : go.components()) {

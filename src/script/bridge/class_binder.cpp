@@ -279,6 +279,25 @@ void Binder::push_path(lua_State* L, std::string_view path) {
   }
 }
 
+bool Binder::push_existing_path(lua_State* L, std::string_view path) {
+  lua_pushglobaltable(L);
+  lua_pushstring(L, "host");
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  while (lua_type(L, -1) == LUA_TTABLE && !path.empty()) {
+    const size_t dot = path.find('.');
+    const std::string_view part = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+  }
+  if (lua_type(L, -1) == LUA_TTABLE && path.empty()) return true;
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  return false;
+}
+
 void Binder::Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values) {
   StackGuard guard(L_, "Binder::Enum");
   push_path(L_, name);

@@ -363,6 +363,8 @@ class Binder {
 
   // Pushes the table at the dotted `path` under the global `host`, making tables as needed.
   static void push_path(lua_State* L, std::string_view path);
+  // Pushes the table at `path` if it exists (true), else nil (false); makes nothing.
+  static bool push_existing_path(lua_State* L, std::string_view path);
 
  private:
   lua_State* L_;
