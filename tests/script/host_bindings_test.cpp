@@ -79,12 +79,20 @@ TEST_F(HostBindingsTest, TimeInputAndTheApplication) {
   EXPECT_TRUE(rt.application().quitRequested);
 }
 
-TEST_F(HostBindingsTest, BuiltInResources) {
+TEST_F(HostBindingsTest, BuiltInResourcesAndStoredPreferences) {
+  rt.application().persistentDataPath = package.path() + "/data";
   RunLua(env, R"lua(
+    local P = host.engine.PlayerPrefs
+    P.SetString("KelGame.LanguageType", "en_US")
+    P.SetInt("volume", 7)
+    assert(P.GetString("KelGame.LanguageType") == "en_US" and P.GetInt("volume") == 7)
+    assert(P.GetInt("missing", 3) == 3 and not P.HasKey("missing"))
+    assert(P.Save())
     local text = host.engine.Resources.Load("Notes/hello")
     assert(text.text == "hello from a resource" and text.path == "Notes/hello", text.path)
     assert(host.engine.Resources.Load("Notes/none") == nil)
   )lua");
+  EXPECT_TRUE(package.exists("data/PlayerPrefs.json"));
 }
 
 TEST_F(HostBindingsTest, AScriptRoutineRunsThroughCoroutineExWithAHandle) {

@@ -1,6 +1,7 @@
 // Engine types for scripts, under host.engine: objects, game objects, components, behaviours and
 // transforms; vectors, rectangles and colours; time, input, the application and the debug log;
-// async operations, routines and routine handles; built-in resources and text assets.
+// async operations, routines and routine handles; built-in resources, text assets and stored
+// preferences.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/resources.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/player_prefs.h"
 #include "engine/runtime.h"
 #include "script/bindings_modules.h"
 #include "script/bridge/bridge.h"
@@ -258,6 +260,24 @@ void bind_resources(Binder& b) {
       });
   b.Class<engine::ResourceRequest, engine::AsyncOperation>("engine.ResourceRequest")
       .property("asset", &engine::ResourceRequest::asset);
+  b.Static("engine.PlayerPrefs")
+      .function("GetString",
+                [](std::string_view key, std::optional<std::string> fallback) {
+                  return runtime().player_prefs().GetString(key, fallback.value_or(""));
+                })
+      .function("GetInt", [](std::string_view key, std::optional<int> fallback) {
+        return runtime().player_prefs().GetInt(key, fallback.value_or(0));
+      })
+      .function("GetFloat", [](std::string_view key, std::optional<float> fallback) {
+        return runtime().player_prefs().GetFloat(key, fallback.value_or(0));
+      })
+      .function("SetString", [](std::string_view key, std::string_view v) { runtime().player_prefs().SetString(key, v); })
+      .function("SetInt", [](std::string_view key, int v) { runtime().player_prefs().SetInt(key, v); })
+      .function("SetFloat", [](std::string_view key, float v) { runtime().player_prefs().SetFloat(key, v); })
+      .function("HasKey", [](std::string_view key) { return runtime().player_prefs().HasKey(key); })
+      .function("DeleteKey", [](std::string_view key) { runtime().player_prefs().DeleteKey(key); })
+      .function("DeleteAll", [] { runtime().player_prefs().DeleteAll(); })
+      .function("Save", [] { return runtime().player_prefs().Save(); });
   b.Static("engine.Resources")
       .function("Load", [](std::string_view name) { return runtime().resources().Load(name); })
       .function("LoadAsync", [](std::string_view name) { return runtime().resources().LoadAsync(name); });
