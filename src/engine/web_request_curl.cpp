@@ -15,7 +15,7 @@ void apply_common_options(CURL* easy, const CurlTransferOptions& o, char* error_
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // A server may send us elsewhere on the web, never into the local file system.
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.redirectLimit > 0 ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);  // with a limit of 0 a redirect is an error
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.redirectLimit));
   // The system's certificate store is libcurl's built-in default; verification stays on.
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

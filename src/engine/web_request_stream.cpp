@@ -97,7 +97,7 @@ bool HttpStream::Open(const std::string& url, const Options& options) {
     error_ = "cannot create a transfer";
     return false;
   }
-  s.follow = options.redirectLimit > 0;
+  s.follow = true;
   s.file_url = detail::is_file_url(url);
   detail::CurlTransferOptions o;
   o.redirectLimit = options.redirectLimit;
