@@ -1,9 +1,15 @@
 #include "update/web_request_download.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/log.h"
+#include "update/update_routine_runner.h"
 #include "util/format.h"
 #include "util/log.h"
 
@@ -72,6 +78,7 @@ WebRequestDownload::WebRequestDownload(std::string url, std::string path)
 WebRequestDownload::~WebRequestDownload() {
   m_Stopped = true;
   CloseFile();
+  if (m_HashJob) m_HashJob->Cancel();
   if (m_WepRequest) m_WepRequest->Abort();
 }
 
@@ -82,7 +89,7 @@ std::string WebRequestDownload::TempPathFor(const std::string& target) {
 }
 
 void WebRequestDownload::OnStart() {
-  if (m_WepRequest) return;  // an attempt is running
+  if (m_WepRequest || m_Verifying) return;  // an attempt is running
   m_Stopped = false;
   m_Outcome = Outcome::None;
   m_Accepting = false;
@@ -90,14 +97,15 @@ void WebRequestDownload::OnStart() {
 
   std::error_code ec;
   if (!fs::exists(m_TempFilePath, ec)) {
-    if (std::FILE* f = std::fopen(m_TempFilePath.c_str(), "ab")) std::fclose(f);
+    const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
   }
   const auto held = fs::file_size(m_TempFilePath, ec);
   m_FileLoadedLength = ec ? 0 : static_cast<int64_t>(held);
   if (m_ExpectedSize >= 0 && m_FileLoadedLength > m_ExpectedSize) {
     RestartFromEmpty("the temporary file is longer than the file");
   }
-  SyncHash();
+  StartHash();
 
   auto request = engine::WebRequest::Get(m_RemoteUrl);
   request->set_chunked_transfer(true);
@@ -116,33 +124,23 @@ void WebRequestDownload::OnStart() {
   m_AsyncOperation = request->SendWebRequest();
 }
 
-// Brings the running MD5 in line with the temporary file's bytes (after a restart, or when the
-// file was resumed from an earlier run).
-void WebRequestDownload::SyncHash() {
+// The background MD5 follows the temporary file from its first byte, also across attempts.
+void WebRequestDownload::StartHash() {
   if (m_ExpectedMd5.empty()) return;
-  if (m_HashValid && static_cast<int64_t>(m_Hash.length()) == m_FileLoadedLength) return;
-  m_Hash.Reset();
-  m_HashValid = false;
-  std::FILE* f = std::fopen(m_TempFilePath.c_str(), "rb");
-  if (!f) return;
-  uint8_t block[64 * 1024];
-  size_t n = 0;
-  int64_t left = m_FileLoadedLength;
-  while (left > 0 && (n = std::fread(block, 1, std::min<int64_t>(left, sizeof block), f)) > 0) {
-    m_Hash.Update({block, n});
-    left -= static_cast<int64_t>(n);
-  }
-  std::fclose(f);
-  m_HashValid = left == 0;
+  if (!m_HashJob) m_HashJob = FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
+  else m_HashJob->Advance(m_FileLoadedLength);
+  m_HashReported = m_FileLoadedLength;
 }
 
 void WebRequestDownload::RestartFromEmpty(const std::string& why) {
   CloseFile();
   K4Engine::Log::W("{0}: {1}, starting again from the beginning", m_RemoteUrl, why);
-  if (std::FILE* f = std::fopen(m_TempFilePath.c_str(), "wb")) std::fclose(f);
+  const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
   m_FileLoadedLength = 0;
-  m_Hash.Reset();
-  m_HashValid = true;
+  if (m_HashJob) m_HashJob->Cancel();
+  m_HashJob.reset();
+  StartHash();
 }
 
 void WebRequestDownload::OnReceiveResponse(engine::WebRequest& request) {
@@ -197,29 +195,38 @@ bool WebRequestDownload::OnReceiveData(std::span<const uint8_t> data) {
     m_Outcome = Outcome::Oversize;
     return false;
   }
-  if (!m_FileStream) {
-    m_FileStream = std::fopen(m_TempFilePath.c_str(), "ab");
-    if (!m_FileStream) {
+  if (m_FileStream < 0) {
+    m_FileStream = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_FileStream < 0) {
       m_Outcome = Outcome::WriteFailed;
       return false;
     }
-    std::setvbuf(m_FileStream, nullptr, _IOFBF, 64 * 1024);
   }
-  if (std::fwrite(data.data(), 1, data.size(), m_FileStream) != data.size()) {
-    m_Outcome = Outcome::WriteFailed;
-    return false;
+  // Straight from the receive buffer to the file: no copy of the body is kept.
+  size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t w = ::write(m_FileStream, data.data() + written, data.size() - written);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      m_Outcome = Outcome::WriteFailed;
+      return false;
+    }
+    written += static_cast<size_t>(w);
   }
-  if (!m_ExpectedMd5.empty() && m_HashValid) m_Hash.Update(data);
   m_FileLoadedLength += n;
+  if (m_HashJob && m_FileLoadedLength - m_HashReported >= 256 * 1024) {
+    m_HashJob->Advance(m_FileLoadedLength);
+    m_HashReported = m_FileLoadedLength;
+  }
   RaiseProgress(m_FileTotalLength > 0 ? static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength) : 0.0f);
   RaiseReceiveData(n);
   return true;
 }
 
 void WebRequestDownload::CloseFile() {
-  if (m_FileStream) {
-    std::fclose(m_FileStream);
-    m_FileStream = nullptr;
+  if (m_FileStream >= 0) {
+    ::close(m_FileStream);
+    m_FileStream = -1;
   }
 }
 
@@ -281,11 +288,34 @@ void WebRequestDownload::CompleteFile() {
     Finish(false);
     return;
   }
-  std::optional<std::string> md5;
-  if (!m_ExpectedMd5.empty() && m_HashValid && static_cast<int64_t>(m_Hash.length()) == m_FileLoadedLength) {
-    md5 = m_Hash.HexDigest();
-    m_HashValid = false;
+  if (!m_HashJob) {
+    ReplaceTarget(std::nullopt);
+    return;
   }
+  // The digest comes from the background worker once it has caught up with the last bytes.
+  auto job = m_HashJob;
+  m_HashJob.reset();
+  job->Finish(m_FileLoadedLength);
+  auto self = std::static_pointer_cast<WebRequestDownload>(shared_from_this());
+  m_Verifying = true;
+  if (auto* runner = UpdateRoutineRunner::Instance()) {
+    runner->Run(AwaitDigest(self, job));
+  } else {
+    while (!job->Done()) std::this_thread::yield();
+    m_Verifying = false;
+    ReplaceTarget(job->Digest());
+  }
+}
+
+engine::Routine WebRequestDownload::AwaitDigest(std::shared_ptr<WebRequestDownload> self, std::shared_ptr<FileHashJob> job) {
+  while (!job->Done()) co_yield engine::NextFrame{};
+  self->m_Verifying = false;
+  if (self->m_Stopped) co_return;
+  self->ReplaceTarget(job->Digest());
+}
+
+void WebRequestDownload::ReplaceTarget(const std::optional<std::string>& md5) {
+  std::error_code ec;
   if (ExpectsContent()) {
     const std::string mismatch = CheckContent(m_TempFilePath, md5);
     if (!mismatch.empty()) {
@@ -319,6 +349,8 @@ void WebRequestDownload::OnStop() {
   }
   m_Stopped = true;
   CloseFile();
+  if (m_HashJob) m_HashJob->Cancel();
+  m_HashJob.reset();
   if (auto request = std::exchange(m_WepRequest, nullptr)) request->Abort();
   m_AsyncOperation.reset();
 }

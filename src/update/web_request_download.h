@@ -4,13 +4,13 @@
 // file replaces the target only when the transfer completed and matched what was expected.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "engine/routine.h"
 #include "engine/web_request.h"
 #include "update/abstract_download.h"
-#include "update/md5_hasher.h"
+#include "update/file_hash_job.h"
 
 class WebRequestDownload final : public AbstractDownload {
  public:
@@ -55,16 +55,20 @@ class WebRequestDownload final : public AbstractDownload {
   void Retry(const std::string& why);
   void Finish(bool ok);
   void CompleteFile();
+  void ReplaceTarget(const std::optional<std::string>& md5);
   void RestartFromEmpty(const std::string& why);
   void CloseFile();
-  void SyncHash();
+  void StartHash();
+  static engine::Routine AwaitDigest(std::shared_ptr<WebRequestDownload> self, std::shared_ptr<FileHashJob> job);
 
   std::string m_TempFilePath;
-  std::FILE* m_FileStream = nullptr;
+  int m_FileStream = -1;  // the temporary file, open for appending while a transfer runs
   std::shared_ptr<engine::WebRequest> m_WepRequest;
   std::shared_ptr<engine::AsyncOperation> m_AsyncOperation;
-  K4Engine::Md5Hasher m_Hash;  // over the temporary file's bytes, while an MD5 is expected
-  bool m_HashValid = false;
+  // The temporary file's MD5, computed in the background as it grows, while an MD5 is expected.
+  std::shared_ptr<FileHashJob> m_HashJob;
+  int64_t m_HashReported = 0;
+  bool m_Verifying = false;
   Outcome m_Outcome = Outcome::None;
   bool m_Accepting = false;      // this response's body belongs in the temporary file
   int64_t m_SizeLimit = -1;      // the file may not grow past this
