@@ -323,3 +323,17 @@ TEST_F(AssetsVersionTest, BundlePathForEachLocation) {
 }
 
 }  // namespace
+
+#include "shell/game_config.h"
+
+namespace {
+TEST(ContentPublicKeySetting, ReadFromTheConfigurationAndEmptyByDefault) {
+  engine::LogCapture log;
+  auto with = GameConfig::FromJson(R"({"m_CDNUrl":"http://127.0.0.1/","m_ContentPublicKey":"ab12"})", "test");
+  ASSERT_TRUE(with);
+  EXPECT_EQ(with->ContentPublicKey(), "ab12");
+  auto without = GameConfig::FromJson(R"({"m_CDNUrl":"http://127.0.0.1/"})", "test");
+  ASSERT_TRUE(without);
+  EXPECT_EQ(without->ContentPublicKey(), "");
+}
+}  // namespace
