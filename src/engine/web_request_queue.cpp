@@ -14,6 +14,11 @@ namespace engine {
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 
+// Gone once the queue has been destroyed at exit: requests released later (by other statics)
+// must not reach it. Constant-initialised, so it outlives every destructor.
+enum class QueueState { NotMade, Alive, Gone };
+QueueState g_queue_state = QueueState::NotMade;
+
 double seconds_since(SteadyClock::time_point t) {
   return std::chrono::duration<double>(SteadyClock::now() - t).count();
 }
@@ -130,6 +135,12 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   auto self = shared_from_this();
   if (!sent_) {
     sent_ = true;
+    if (g_queue_state == QueueState::Gone) {
+      result_ = WebRequestResult::ConnectionError;
+      error_ = "the web request queue has shut down";
+      complete();
+      return self;
+    }
     WebRequestQueue::instance().submit(self);
   }
   return self;
@@ -144,7 +155,7 @@ void WebRequest::Abort() {
     complete();
     return;
   }
-  WebRequestQueue::instance().cancel(*this, "Request aborted");
+  if (g_queue_state == QueueState::Alive) WebRequestQueue::instance().cancel(*this, "Request aborted");
 }
 
 // Expires with the Runtime whose frame-start hook holds it.
@@ -158,9 +169,11 @@ WebRequestQueue& WebRequestQueue::instance() {
 WebRequestQueue::WebRequestQueue() {
   detail::curl_global_once();
   multi_ = curl_multi_init();
+  g_queue_state = QueueState::Alive;
 }
 
 WebRequestQueue::~WebRequestQueue() {
+  g_queue_state = QueueState::Gone;
   for (auto& r : active_) {
     if (r->transfer_ && r->transfer_->easy) curl_multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
     r->transfer_.reset();
