@@ -43,7 +43,8 @@ void BM_UpdateRun(benchmark::State& state) {
       co_yield AssetsVersionManager::BuildLocalAssetsVersion();
       co_yield AssetsVersionManager::UpdateAssetsVersion(url);
       AssetsVersionManager::DownloadAssets(url);
-      while (AssetsVersionManager::UpdateCompleteCount() < AssetsVersionManager::DownloadCount()) co_yield engine::NextFrame{};
+      while (AssetsVersionManager::UpdateCompleteCount() < AssetsVersionManager::DownloadCount())
+        co_yield engine::NextFrame{};
       AssetsVersionManager::UpdateAssetsVersionFile();
       end = true;
     }(cdn, ended));

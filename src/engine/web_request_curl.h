@@ -14,13 +14,13 @@ namespace engine::detail {
 void curl_global_once();
 
 struct CurlTransferOptions {
-  int redirectLimit = 32;       // 0: a redirect is an error
-  long timeoutMs = 0;           // whole transfer; 0: none
-  long connectTimeoutMs = 0;    // 0: libcurl's default
-  long lowSpeedLimit = 0;       // bytes per second; 0: no limit
-  long lowSpeedTime = 0;        // seconds below the limit before the transfer fails
-  long receiveBufferSize = 0;   // 0: libcurl's default
-  bool useProxy = true;         // false: never a proxy, whatever the environment says
+  int redirectLimit = 32;      // 0: a redirect is an error
+  long timeoutMs = 0;          // whole transfer; 0: none
+  long connectTimeoutMs = 0;   // 0: libcurl's default
+  long lowSpeedLimit = 0;      // bytes per second; 0: no limit
+  long lowSpeedTime = 0;       // seconds below the limit before the transfer fails
+  long receiveBufferSize = 0;  // 0: libcurl's default
+  bool useProxy = true;        // false: never a proxy, whatever the environment says
 };
 
 // Options common to every transfer: http, https and file only (redirects to http and https only),

@@ -41,7 +41,7 @@ struct WebRequest::Transfer {
   SteadyClock::time_point last_activity = SteadyClock::now();
   std::string status_line;
   bool response_started = false;
-  bool refused = false;          // the handler refused data or failed
+  bool refused = false;  // the handler refused data or failed
   std::string refusal;
   bool abort_requested = false;  // Abort() while libcurl was inside a callback
   bool timed_out = false;
@@ -70,8 +70,9 @@ struct WebRequest::Transfer {
     try {
       handler->ReceiveResponse(*request);
       curl_off_t length = -1;
-      if (!abort_requested && !refused && curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-          length >= 0 && request->method_ != "HEAD") {
+      if (!abort_requested && !refused &&
+          curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+          request->method_ != "HEAD") {
         handler->ReceiveContentLength(static_cast<uint64_t>(length));
       }
     } catch (const std::exception& e) {
@@ -99,8 +100,10 @@ struct WebRequest::Transfer {
     std::string value = trim(line.substr(colon + 1));
     auto& headers = t->request->response_headers_;
     auto it = headers.find(name);
-    if (it == headers.end()) headers.emplace(std::move(name), std::move(value));
-    else it->second += ", " + value;
+    if (it == headers.end())
+      headers.emplace(std::move(name), std::move(value));
+    else
+      it->second += ", " + value;
     return n;
   }
 

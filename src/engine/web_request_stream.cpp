@@ -58,7 +58,8 @@ struct HttpStream::State {
     for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+      value.remove_suffix(1);
     s->response_headers[name] = std::string(value);
     return n;
   }
@@ -110,7 +111,8 @@ bool HttpStream::Open(const std::string& url, const Options& options) {
   curl_easy_setopt(s.easy, CURLOPT_WRITEDATA, &s);
   if (options.method == "HEAD") curl_easy_setopt(s.easy, CURLOPT_NOBODY, 1L);
   if (!options.keepAlive) curl_easy_setopt(s.easy, CURLOPT_FORBID_REUSE, 1L);
-  for (const auto& [name, value] : options.headers) s.headers = curl_slist_append(s.headers, (name + ": " + value).c_str());
+  for (const auto& [name, value] : options.headers)
+    s.headers = curl_slist_append(s.headers, (name + ": " + value).c_str());
   if (!options.keepAlive) s.headers = curl_slist_append(s.headers, "Connection: close");
   s.headers = curl_slist_append(s.headers, "Expect:");
   curl_easy_setopt(s.easy, CURLOPT_HTTPHEADER, s.headers);
@@ -133,7 +135,8 @@ bool HttpStream::Open(const std::string& url, const Options& options) {
 // `timeout` seconds pass. False on a network error or time-out.
 bool HttpStream::pump(double timeout, bool until_headers) {
   State& s = *state_;
-  const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+  const auto deadline =
+      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
   auto satisfied = [&] { return until_headers ? s.headers_done : s.window_read < s.window.size(); };
   while (!satisfied() && !s.done) {
     int running = 0;

@@ -20,7 +20,7 @@ class HttpStream {
   struct Options {
     std::string method = "GET";  // GET or HEAD
     std::vector<std::pair<std::string, std::string>> headers;
-    double timeout = 30;   // seconds for Open, and for each Read to see a byte
+    double timeout = 30;  // seconds for Open, and for each Read to see a byte
     int redirectLimit = 32;
     bool useProxy = true;
     bool keepAlive = true;

@@ -43,7 +43,8 @@ void AbstractDownload::Stop() {
 
 void AbstractDownload::ExpectContent(int64_t size, std::string md5) {
   m_ExpectedSize = size;
-  std::transform(md5.begin(), md5.end(), md5.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(md5.begin(), md5.end(), md5.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   m_ExpectedMd5 = std::move(md5);
 }
 

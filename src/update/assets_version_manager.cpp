@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -87,8 +86,10 @@ std::optional<std::vector<std::pair<AssetVersion, std::optional<int32_t>>>> Asse
       auto it = e.find(key);
       std::optional<std::string> t;
       if (it != e.end()) t = as_text(*it);
-      if (t) field = std::move(*t);
-      else ok = false;
+      if (t)
+        field = std::move(*t);
+      else
+        ok = false;
     };
     take("relativePath", v.relativePath);
     take("extension", v.extension);
@@ -99,8 +100,10 @@ std::optional<std::vector<std::pair<AssetVersion, std::optional<int32_t>>>> Asse
     if (ok) {
       auto it = e.find("localtion");
       if (it != e.end()) {
-        if (it->is_number_integer()) location = it->get<int32_t>();
-        else ok = false;
+        if (it->is_number_integer())
+          location = it->get<int32_t>();
+        else
+          ok = false;
       }
     }
     if (!ok) {
@@ -113,7 +116,8 @@ std::optional<std::vector<std::pair<AssetVersion, std::optional<int32_t>>>> Asse
 }
 
 void AssetsVersionManager::Record(const AssetVersion& entry) {
-  if (std::find(m_Order.begin(), m_Order.end(), entry.relativePath) == m_Order.end()) m_Order.push_back(entry.relativePath);
+  if (std::find(m_Order.begin(), m_Order.end(), entry.relativePath) == m_Order.end())
+    m_Order.push_back(entry.relativePath);
   m_Assets[entry.relativePath] = entry;
 }
 
@@ -158,8 +162,10 @@ engine::Routine AssetsVersionManager::BuildLocalAssetsVersion() {
       K4Engine::Log::W("{0}: the entry '{1}' is left out: {2}", device, entry.relativePath, problem);
       continue;
     }
-    if (firstBuild || !location) entry.localtion = E_StoreLocaltion::StreamingAsset;
-    else entry.localtion = static_cast<E_StoreLocaltion>(*location);
+    if (firstBuild || !location)
+      entry.localtion = E_StoreLocaltion::StreamingAsset;
+    else
+      entry.localtion = static_cast<E_StoreLocaltion>(*location);
     Record(entry);
   }
   isLocalAssetsVersionFileBuildFinished = true;
@@ -231,11 +237,14 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
     remote.localtion = E_StoreLocaltion::External;
     // The table takes the new values only once the download has succeeded; the write order is
     // fixed now.
-    if (std::find(m_Order.begin(), m_Order.end(), remote.relativePath) == m_Order.end()) m_Order.push_back(remote.relativePath);
+    if (std::find(m_Order.begin(), m_Order.end(), remote.relativePath) == m_Order.end())
+      m_Order.push_back(remote.relativePath);
     auto queued = std::find_if(m_Downlist.begin(), m_Downlist.end(),
                                [&](const AssetVersion& q) { return q.relativePath == remote.relativePath; });
-    if (queued != m_Downlist.end()) *queued = remote;
-    else m_Downlist.push_back(remote);
+    if (queued != m_Downlist.end())
+      *queued = remote;
+    else
+      m_Downlist.push_back(remote);
   }
   K4Engine::Log::I("本次总共需要更新: {0} 个文件", m_Downlist.size());
   return true;
@@ -281,7 +290,8 @@ engine::Routine AssetsVersionManager::DownloadRun(std::string cdnUrl) {
     });
     download->Start();
   }
-  while (m_UpdateCompleteCount < static_cast<int32_t>(queue.size()) && serial == m_RunSerial) co_yield engine::NextFrame{};
+  while (m_UpdateCompleteCount < static_cast<int32_t>(queue.size()) && serial == m_RunSerial)
+    co_yield engine::NextFrame{};
 }
 
 std::string AssetsVersionManager::TableJson() {
@@ -321,10 +331,8 @@ std::string AssetsVersionManager::GetAssetBundlePath(const std::string& assetBun
     return StreamingAssetsPath() + "/" + assetBundleName;
   }
   switch (it->second.localtion) {
-    case E_StoreLocaltion::External:
-      return PersistentDataPath() + "/" + assetBundleName;
-    case E_StoreLocaltion::StreamingAsset:
-      return StreamingAssetsPath() + "/" + assetBundleName;
+    case E_StoreLocaltion::External: return PersistentDataPath() + "/" + assetBundleName;
+    case E_StoreLocaltion::StreamingAsset: return StreamingAssetsPath() + "/" + assetBundleName;
   }
   std::error_code ec;
   return fs::current_path(ec).generic_string() + "/AssetBundles/Android2/" + assetBundleName;

@@ -76,7 +76,7 @@ class AssetsVersionManager {
   // The version file's elements; nullopt when the text is no JSON array. Elements that are no
   // version entry are reported through `bad` (their index) and left out.
   static std::optional<std::vector<std::pair<AssetVersion, std::optional<int32_t>>>> Parse(const std::string& text,
-                                                                                         std::vector<size_t>* bad);
+                                                                                           std::vector<size_t>* bad);
   static void Record(const AssetVersion& entry);
   static engine::Routine DownloadRun(std::string cdnUrl);
 

@@ -21,11 +21,12 @@ std::optional<std::vector<unsigned char>> from_hex(const std::string& text, size
 }
 }  // namespace
 
-bool ContentSignature::Verify(std::string_view message, const std::string& signatureHex, const std::string& publicKeyHex) {
+bool ContentSignature::Verify(std::string_view message, const std::string& signatureHex,
+                              const std::string& publicKeyHex) {
   if (sodium_init() < 0) return false;
   auto key = from_hex(publicKeyHex, crypto_sign_PUBLICKEYBYTES);
   auto sig = from_hex(signatureHex, crypto_sign_BYTES);
   if (!key || !sig) return false;
-  return crypto_sign_verify_detached(sig->data(), reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                                     key->data()) == 0;
+  return crypto_sign_verify_detached(sig->data(), reinterpret_cast<const unsigned char*>(message.data()),
+                                     message.size(), key->data()) == 0;
 }

@@ -41,7 +41,8 @@ flatbuffers::DetachedBuffer FileUtility::LoadBytes(const std::string& url) {
   uint8_t* memory = allocator.allocate(bytes.size() == 0 ? 1 : bytes.size());
   std::copy(bytes.begin(), bytes.end(), memory);
   // Released by the buffer with the default allocator, which allocated it.
-  return flatbuffers::DetachedBuffer(nullptr, false, memory, bytes.size() == 0 ? 1 : bytes.size(), memory, bytes.size());
+  return flatbuffers::DetachedBuffer(nullptr, false, memory, bytes.size() == 0 ? 1 : bytes.size(), memory,
+                                     bytes.size());
 }
 
 std::string FileUtility::GetFileRelativePath(const std::string& root, const std::string& fileFullName, char separator) {
@@ -89,8 +90,10 @@ void FileUtility::CreateDirectory(const std::string& path) {
 void FileUtility::DeleteDirectory(const std::string& path) {
   std::vector<fs::path> subdirectories;
   for (const auto& entry : fs::directory_iterator(path)) {
-    if (entry.is_directory() && !entry.is_symlink()) subdirectories.push_back(entry.path());
-    else fs::remove(entry.path());
+    if (entry.is_directory() && !entry.is_symlink())
+      subdirectories.push_back(entry.path());
+    else
+      fs::remove(entry.path());
   }
   for (const auto& dir : subdirectories) DeleteDirectory(dir.string());
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -126,8 +129,10 @@ void FileUtility::CopyFolderTo(const std::string& src, const std::string& dest,
 void FileUtility::ChangeExtensions(const std::string& dir, const std::string& origExt, const std::string& destExt) {
   std::vector<fs::path> subdirectories, files;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_directory()) subdirectories.push_back(entry.path());
-    else files.push_back(entry.path());
+    if (entry.is_directory())
+      subdirectories.push_back(entry.path());
+    else
+      files.push_back(entry.path());
   }
   for (const auto& file : files) {
     const std::string extension = file.extension().string();

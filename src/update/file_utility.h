@@ -3,12 +3,12 @@
 // synchronous, on the calling thread.
 #pragma once
 
+#include <flatbuffers/flatbuffers.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <flatbuffers/flatbuffers.h>
 
 namespace K4Engine {
 

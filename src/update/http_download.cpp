@@ -91,7 +91,8 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
     const std::string expected = "bytes " + std::to_string(held) + "-";
     if (status != 206 || range.rfind(expected, 0) != 0) {
       if (status == 206 && range.rfind("bytes 0-", 0) != 0) {
-        self->Fail(self->m_RemoteUrl + ": the answer's Content-Range '" + range + "' does not continue the temporary file");
+        self->Fail(self->m_RemoteUrl + ": the answer's Content-Range '" + range +
+                   "' does not continue the temporary file");
         co_return;
       }
       // The body starts at the beginning of the file: the temporary file starts again with it.
@@ -104,7 +105,8 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
   const int64_t announced = response.contentLength();
   self->m_FileTotalLength = announced >= 0 ? announced + held : -1;
   if (self->m_ExpectedSize >= 0 && self->m_FileTotalLength > self->m_ExpectedSize) {
-    self->Fail(self->m_RemoteUrl + ": the answer is longer than the file's " + std::to_string(self->m_ExpectedSize) + " bytes");
+    self->Fail(self->m_RemoteUrl + ": the answer is longer than the file's " + std::to_string(self->m_ExpectedSize) +
+               " bytes");
     co_return;
   }
   self->RaiseContentLength(self->m_FileTotalLength);
@@ -123,7 +125,8 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
     }
     self->m_FileLoadedLength += n;
     if (self->m_FileTotalLength > 0) {
-      self->RaiseProgress(std::clamp(static_cast<float>(self->m_FileLoadedLength) / static_cast<float>(self->m_FileTotalLength), 0.0f, 1.0f));
+      self->RaiseProgress(std::clamp(
+          static_cast<float>(self->m_FileLoadedLength) / static_cast<float>(self->m_FileTotalLength), 0.0f, 1.0f));
     }
     self->RaiseReceiveData(n);
     co_yield engine::NextFrame{};
@@ -147,7 +150,8 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
   }
   fs::rename(self->m_TempFilePath, self->m_LocalFilePath, ec);
   if (ec) {
-    self->Fail(self->m_RemoteUrl + ": cannot move the temporary file to '" + self->m_LocalFilePath + "': " + ec.message());
+    self->Fail(self->m_RemoteUrl + ": cannot move the temporary file to '" + self->m_LocalFilePath +
+               "': " + ec.message());
     co_return;
   }
   self->m_Running = false;

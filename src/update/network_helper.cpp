@@ -15,20 +15,26 @@ struct AbortOnExit {
 
 std::shared_ptr<NetWorkHelper::NetworkHandle> NetWorkHelper::Get(const std::string& url, Callback callback,
                                                                  size_t maxResponseBytes) {
-  return Start(url, [url, maxResponseBytes] {
-    auto r = engine::WebRequest::Get(url);
-    if (maxResponseBytes > 0) r->set_download_handler(std::make_shared<engine::DownloadHandlerBuffer>(maxResponseBytes));
-    return r;
-  }, std::move(callback));
+  return Start(
+      url,
+      [url, maxResponseBytes] {
+        auto r = engine::WebRequest::Get(url);
+        if (maxResponseBytes > 0)
+          r->set_download_handler(std::make_shared<engine::DownloadHandlerBuffer>(maxResponseBytes));
+        return r;
+      },
+      std::move(callback));
 }
 
 std::shared_ptr<NetWorkHelper::NetworkHandle> NetWorkHelper::Post(const std::string& url,
                                                                   const std::map<std::string, std::string>& data,
                                                                   Callback callback) {
-  return Start(url, [url, data] { return engine::WebRequest::Post(url, data); }, std::move(callback));
+  return Start(
+      url, [url, data] { return engine::WebRequest::Post(url, data); }, std::move(callback));
 }
 
-std::shared_ptr<NetWorkHelper::NetworkHandle> NetWorkHelper::Start(std::string url, RequestFactory make, Callback callback) {
+std::shared_ptr<NetWorkHelper::NetworkHandle> NetWorkHelper::Start(std::string url, RequestFactory make,
+                                                                   Callback callback) {
   auto handle = std::make_shared<NetworkHandle>();
   handle->callback = std::move(callback);
   if (auto* runner = UpdateRoutineRunner::Instance()) {

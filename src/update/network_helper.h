@@ -40,7 +40,8 @@ class NetWorkHelper {
 
   // Starts a GET of `url`; its first attempt is queued before this returns. With a limit, a
   // longer response fails the attempt.
-  static std::shared_ptr<NetworkHandle> Get(const std::string& url, Callback callback = {}, size_t maxResponseBytes = 0);
+  static std::shared_ptr<NetworkHandle> Get(const std::string& url, Callback callback = {},
+                                            size_t maxResponseBytes = 0);
   // The same with a POST of `data` as URL-encoded form fields.
   static std::shared_ptr<NetworkHandle> Post(const std::string& url, const std::map<std::string, std::string>& data,
                                              Callback callback = {});
@@ -48,8 +49,8 @@ class NetWorkHelper {
   static void Abandon(const std::shared_ptr<NetworkHandle>& handle);
 
   static constexpr int kMaxAttempts = 3;
-  static constexpr double kRetryDelay = 0.5;   // seconds of game time
-  static constexpr double kIdleTimeout = 30;   // seconds without a byte before an attempt fails
+  static constexpr double kRetryDelay = 0.5;  // seconds of game time
+  static constexpr double kIdleTimeout = 30;  // seconds without a byte before an attempt fails
 
  private:
   using RequestFactory = std::function<std::shared_ptr<engine::WebRequest>()>;

@@ -11,7 +11,8 @@ std::string RelativePathGuard::Problem(const std::string& p) {
   if (p.find('\0') != std::string::npos) return "the path holds a NUL character";
   if (p.find('\\') != std::string::npos) return "the path holds a backslash";
   if (p.front() == '/') return "the path is absolute";
-  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') return "the path starts with a drive letter";
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
+    return "the path starts with a drive letter";
   size_t begin = 0;
   while (begin <= p.size()) {
     size_t end = p.find('/', begin);

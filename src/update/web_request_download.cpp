@@ -127,8 +127,10 @@ void WebRequestDownload::OnStart() {
 // The background MD5 follows the temporary file from its first byte, also across attempts.
 void WebRequestDownload::StartHash() {
   if (m_ExpectedMd5.empty()) return;
-  if (!m_HashJob) m_HashJob = FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
-  else m_HashJob->Advance(m_FileLoadedLength);
+  if (!m_HashJob)
+    m_HashJob = FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
+  else
+    m_HashJob->Advance(m_FileLoadedLength);
   m_HashReported = m_FileLoadedLength;
 }
 
@@ -218,7 +220,8 @@ bool WebRequestDownload::OnReceiveData(std::span<const uint8_t> data) {
     m_HashJob->Advance(m_FileLoadedLength);
     m_HashReported = m_FileLoadedLength;
   }
-  RaiseProgress(m_FileTotalLength > 0 ? static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength) : 0.0f);
+  RaiseProgress(m_FileTotalLength > 0 ? static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength)
+                                      : 0.0f);
   RaiseReceiveData(n);
   return true;
 }
@@ -237,12 +240,8 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
   m_AsyncOperation.reset();
   CloseFile();
   switch (m_Outcome) {
-    case Outcome::AlreadyComplete:
-      CompleteFile();
-      return;
-    case Outcome::Restart:
-      Retry("the answer did not continue the temporary file");
-      return;
+    case Outcome::AlreadyComplete: CompleteFile(); return;
+    case Outcome::Restart: Retry("the answer did not continue the temporary file"); return;
     case Outcome::Oversize: {
       engine::log().error(K4Engine::Format("{0}: the body grew past the announced {1} bytes; the download is discarded",
                                            m_RemoteUrl, m_SizeLimit));
@@ -255,8 +254,7 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
       K4Engine::Log::E("{0}: cannot write '{1}'", m_RemoteUrl, m_TempFilePath);
       Finish(false);
       return;
-    case Outcome::None:
-      break;
+    case Outcome::None: break;
   }
   if (request.isNetworkError()) {
     Retry(request.error());
@@ -264,7 +262,8 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
   }
   if (!m_Accepting) {
     // An error status (or another answer without the file): the target stays as it was.
-    K4Engine::Log::W("{0}: {1}", m_RemoteUrl, request.error().empty() ? "HTTP " + std::to_string(request.responseCode()) : request.error());
+    K4Engine::Log::W("{0}: {1}", m_RemoteUrl,
+                     request.error().empty() ? "HTTP " + std::to_string(request.responseCode()) : request.error());
     Finish(false);
     return;
   }
@@ -307,7 +306,8 @@ void WebRequestDownload::CompleteFile() {
   }
 }
 
-engine::Routine WebRequestDownload::AwaitDigest(std::shared_ptr<WebRequestDownload> self, std::shared_ptr<FileHashJob> job) {
+engine::Routine WebRequestDownload::AwaitDigest(std::shared_ptr<WebRequestDownload> self,
+                                                std::shared_ptr<FileHashJob> job) {
   while (!job->Done()) co_yield engine::NextFrame{};
   self->m_Verifying = false;
   if (self->m_Stopped) co_return;
@@ -319,7 +319,8 @@ void WebRequestDownload::ReplaceTarget(const std::optional<std::string>& md5) {
   if (ExpectsContent()) {
     const std::string mismatch = CheckContent(m_TempFilePath, md5);
     if (!mismatch.empty()) {
-      K4Engine::Log::E("{0}: the downloaded file does not match its version entry ({1}); it is discarded", m_RemoteUrl, mismatch);
+      K4Engine::Log::E("{0}: the downloaded file does not match its version entry ({1}); it is discarded", m_RemoteUrl,
+                       mismatch);
       fs::remove(m_TempFilePath, ec);
       Finish(false);
       return;
@@ -328,7 +329,8 @@ void WebRequestDownload::ReplaceTarget(const std::optional<std::string>& md5) {
   // One rename replaces the target: it is never missing or half-written.
   fs::rename(m_TempFilePath, m_LocalFilePath, ec);
   if (ec) {
-    K4Engine::Log::E("{0}: cannot move '{1}' to '{2}': {3}", m_RemoteUrl, m_TempFilePath, m_LocalFilePath, ec.message());
+    K4Engine::Log::E("{0}: cannot move '{1}' to '{2}': {3}", m_RemoteUrl, m_TempFilePath, m_LocalFilePath,
+                     ec.message());
     Finish(false);
     return;
   }

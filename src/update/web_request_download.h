@@ -18,9 +18,9 @@ class WebRequestDownload final : public AbstractDownload {
 
   // Limits of every attempt.
   struct Limits {
-    double idleTimeout = 10;        // seconds without a byte
-    long lowSpeedLimit = 1024;      // bytes per second ...
-    long lowSpeedTime = 30;         // ... held for this many seconds
+    double idleTimeout = 10;    // seconds without a byte
+    long lowSpeedLimit = 1024;  // bytes per second ...
+    long lowSpeedTime = 30;     // ... held for this many seconds
     int redirectLimit = 3;
     int maxRetries = 5;
     size_t receiveBufferSize = 20480;
@@ -70,7 +70,7 @@ class WebRequestDownload final : public AbstractDownload {
   int64_t m_HashReported = 0;
   bool m_Verifying = false;
   Outcome m_Outcome = Outcome::None;
-  bool m_Accepting = false;      // this response's body belongs in the temporary file
-  int64_t m_SizeLimit = -1;      // the file may not grow past this
+  bool m_Accepting = false;  // this response's body belongs in the temporary file
+  int64_t m_SizeLimit = -1;  // the file may not grow past this
   bool m_Stopped = false;
 };

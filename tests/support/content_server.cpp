@@ -145,30 +145,32 @@ void ContentServer::handle(const void* request, void* response) {
   } else {
     res.status = 200;
   }
-  auto body = std::make_shared<std::string>(f.body.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1)));
-  res.set_content_provider(
-      body->size(), "application/octet-stream",
-      [this, body, f](size_t offset, size_t length, httplib::DataSink& sink) {
-        const int64_t block = f.dripBytes > 0 ? f.dripBytes : 16 * 1024;
-        int64_t n = std::min<int64_t>(static_cast<int64_t>(length), block);
-        if (f.dropAfter >= 0) {
-          if (static_cast<int64_t>(offset) >= f.dropAfter) return false;  // closes the connection
-          n = std::min<int64_t>(n, f.dropAfter - static_cast<int64_t>(offset));
-        }
-        if (f.stallAfter >= 0 && static_cast<int64_t>(offset) < f.stallAfter) {
-          n = std::min<int64_t>(n, f.stallAfter - static_cast<int64_t>(offset));
-        }
-        auto pause = [&](int ms) {
-          for (int waited = 0; waited < ms && !stopping_; waited += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        };
-        if (f.dripIntervalMs > 0 && offset > 0) pause(f.dripIntervalMs);
-        if (f.stallAfter >= 0 && static_cast<int64_t>(offset) == f.stallAfter && offset > 0) pause(f.stallMs);
-        if (stopping_) return false;
-        if (!sink.write(body->data() + offset, static_cast<size_t>(n))) return false;
-        bytes_sent_ += n;
-        if (int d = block_delay_ms_.load(); d > 0) pause(d);
-        return true;
-      });
+  auto body =
+      std::make_shared<std::string>(f.body.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1)));
+  res.set_content_provider(body->size(), "application/octet-stream",
+                           [this, body, f](size_t offset, size_t length, httplib::DataSink& sink) {
+                             const int64_t block = f.dripBytes > 0 ? f.dripBytes : 16 * 1024;
+                             int64_t n = std::min<int64_t>(static_cast<int64_t>(length), block);
+                             if (f.dropAfter >= 0) {
+                               if (static_cast<int64_t>(offset) >= f.dropAfter) return false;  // closes the connection
+                               n = std::min<int64_t>(n, f.dropAfter - static_cast<int64_t>(offset));
+                             }
+                             if (f.stallAfter >= 0 && static_cast<int64_t>(offset) < f.stallAfter) {
+                               n = std::min<int64_t>(n, f.stallAfter - static_cast<int64_t>(offset));
+                             }
+                             auto pause = [&](int ms) {
+                               for (int waited = 0; waited < ms && !stopping_; waited += 5)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                             };
+                             if (f.dripIntervalMs > 0 && offset > 0) pause(f.dripIntervalMs);
+                             if (f.stallAfter >= 0 && static_cast<int64_t>(offset) == f.stallAfter && offset > 0)
+                               pause(f.stallMs);
+                             if (stopping_) return false;
+                             if (!sink.write(body->data() + offset, static_cast<size_t>(n))) return false;
+                             bytes_sent_ += n;
+                             if (int d = block_delay_ms_.load(); d > 0) pause(d);
+                             return true;
+                           });
 }
 
 }  // namespace kel::test

@@ -22,17 +22,17 @@ namespace kel::test {
 
 struct ServedFile {
   std::string body;
-  bool ignoreRange = false;               // answer every request with 200 and the whole body
+  bool ignoreRange = false;                  // answer every request with 200 and the whole body
   std::optional<int64_t> contentRangeStart;  // answer ranges with a 206 starting here instead
-  int failStatus = 0;                     // answer with this status ...
-  int failCount = -1;                     // ... this many times (-1: always)
-  int64_t dropAfter = -1;                 // close the connection after this many body bytes ...
-  int dropCount = -1;                     // ... in this many responses (-1: always)
-  int64_t dripBytes = 0;                  // send the body in blocks of this size ...
-  int dripIntervalMs = 0;                 // ... this far apart
-  int64_t stallAfter = -1;                // after this many body bytes, send nothing for ...
-  int stallMs = 0;                        // ... this long
-  std::string sha;                        // unused by the server; for tests that keep notes
+  int failStatus = 0;                        // answer with this status ...
+  int failCount = -1;                        // ... this many times (-1: always)
+  int64_t dropAfter = -1;                    // close the connection after this many body bytes ...
+  int dropCount = -1;                        // ... in this many responses (-1: always)
+  int64_t dripBytes = 0;                     // send the body in blocks of this size ...
+  int dripIntervalMs = 0;                    // ... this far apart
+  int64_t stallAfter = -1;                   // after this many body bytes, send nothing for ...
+  int stallMs = 0;                           // ... this long
+  std::string sha;                           // unused by the server; for tests that keep notes
 };
 
 struct RecordedRequest {

@@ -1,12 +1,13 @@
 // A fresh directory under the system's temp directory, removed with everything in it at the end.
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace kel::test {
 

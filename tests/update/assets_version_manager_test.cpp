@@ -32,7 +32,10 @@ struct FileSpec {
 };
 
 json entry(const std::string& path, const std::string& ext, const std::string& body, const std::string& crc) {
-  return {{"relativePath", path}, {"extension", ext}, {"size", std::to_string(body.size())}, {"crc", crc},
+  return {{"relativePath", path},
+          {"extension", ext},
+          {"size", std::to_string(body.size())},
+          {"crc", crc},
           {"md5", K4Engine::FileUtility::StringToMD5(body)}};
 }
 
@@ -62,13 +65,15 @@ struct AssetsVersionTest : ::testing::Test {
       co_yield std::move(inner);
       end = true;
     }(std::move(routine), ended));
-    ASSERT_TRUE(step_until(rt, [&] { return ended; }, 30));
+    ASSERT_TRUE(step_until(
+        rt, [&] { return ended; }, 30));
   }
   void package_version(const json& j) { package.write("StreamingAssets/AssetsVersion.json", j.dump()); }
   void remote_version(const json& j) { server.put("/cdn/AssetsVersion.json", j.dump()); }
   void download_all() {
     AVM::DownloadAssets(server.url("/cdn/"));
-    ASSERT_TRUE(step_until(rt, [&] { return AVM::UpdateCompleteCount() == AVM::DownloadCount(); }, 30));
+    ASSERT_TRUE(step_until(
+        rt, [&] { return AVM::UpdateCompleteCount() == AVM::DownloadCount(); }, 30));
   }
 };
 
@@ -112,7 +117,8 @@ TEST_F(AssetsVersionTest, DeviceCopyKeepsLocationsAndNumbersAreTakenAsText) {
   EXPECT_EQ(AVM::m_Assets["b"].localtion, E_StoreLocaltion::StreamingAsset);
 
   AVM::Reset();
-  data.write("AssetsVersion.json", R"([{"relativePath":"a","extension":"","size":10,"crc":123,"md5":"x","localtion":0}])");
+  data.write("AssetsVersion.json",
+             R"([{"relativePath":"a","extension":"","size":10,"crc":123,"md5":"x","localtion":0}])");
   run(AVM::BuildLocalAssetsVersion());
   EXPECT_EQ(AVM::m_Assets["a"].size, "10");
   EXPECT_EQ(AVM::m_Assets["a"].crc, "123");
@@ -126,20 +132,22 @@ struct CompareCase {
   bool queued;
 };
 const CompareCase kCompareRule[] = {
-    {".lua", "1", "m", "2", "m", false},   // Lua: the MD5 decides
-    {".lua", "1", "m", "1", "n", true},
-    {".bytes", "1", "m", "1", "n", false},  // others: the CRC decides
-    {"", "1", "m", "2", "m", true},
-    {".lua.txt", "1", "m", "1", "n", false},  // ends with ".txt", not ".lua"
-    {".LUA", "1", "m", "1", "n", false},      // exact, case-sensitive
+    {".lua", "1", "m", "2", "m", false},                                           // Lua: the MD5 decides
+    {".lua", "1", "m", "1", "n", true},  {".bytes", "1", "m", "1", "n", false},    // others: the CRC decides
+    {"", "1", "m", "2", "m", true},      {".lua.txt", "1", "m", "1", "n", false},  // ends with ".txt", not ".lua"
+    {".LUA", "1", "m", "1", "n", false},                                           // exact, case-sensitive
 };
 
 TEST_F(AssetsVersionTest, ComparisonRule) {
   for (const auto& c : kCompareRule) {
     AVM::Reset();
-    AVM::m_Assets["f"] = AssetVersion{"", "f", c.extension, "1", c.local_crc, c.local_md5, E_StoreLocaltion::StreamingAsset};
-    const json remote = json::array({{{"relativePath", "f"}, {"extension", c.extension}, {"size", "1"},
-                                      {"crc", c.remote_crc}, {"md5", c.remote_md5}}});
+    AVM::m_Assets["f"] =
+        AssetVersion{"", "f", c.extension, "1", c.local_crc, c.local_md5, E_StoreLocaltion::StreamingAsset};
+    const json remote = json::array({{{"relativePath", "f"},
+                                      {"extension", c.extension},
+                                      {"size", "1"},
+                                      {"crc", c.remote_crc},
+                                      {"md5", c.remote_md5}}});
     ASSERT_TRUE(AVM::CompareRemoteAssetsVersion(remote.dump()));
     EXPECT_EQ(AVM::DownloadCount(), c.queued ? 1 : 0) << c.extension << " " << c.remote_crc << " " << c.remote_md5;
     if (c.queued) {
@@ -164,8 +172,8 @@ TEST_F(AssetsVersionTest, PathsThatWouldLeaveTheDataDirectoryAreRefused) {
   fs::create_directories(data / "inside");
   fs::create_symlink("/tmp", data / "inside/link");
   json remote = json::array();
-  for (const char* p : {"../evil", "/etc/passwd", "a//b", "a/./b", "C:evil", "a\\b", "inside/link/x", "AssetsVersion.json",
-                        "x.temp", "ok/fine"}) {
+  for (const char* p : {"../evil", "/etc/passwd", "a//b", "a/./b", "C:evil", "a\\b", "inside/link/x",
+                        "AssetsVersion.json", "x.temp", "ok/fine"}) {
     remote.push_back(entry(p, "", "b", "1"));
   }
   ASSERT_TRUE(AVM::CompareRemoteAssetsVersion(remote.dump()));

@@ -71,7 +71,8 @@ const RelCase kRelativePaths[] = {
 };
 
 TEST(FileUtility, RelativePathRemovesTheRootAndOneLeadingSlash) {
-  for (const auto& c : kRelativePaths) EXPECT_EQ(FileUtility::GetFileRelativePath(c.root, c.full, c.separator), c.expected);
+  for (const auto& c : kRelativePaths)
+    EXPECT_EQ(FileUtility::GetFileRelativePath(c.root, c.full, c.separator), c.expected);
 }
 
 TEST(FileUtility, CreateDirectoryMakesTheParentOnly) {

@@ -69,7 +69,8 @@ TEST_F(NetWorkHelperTest, ThreeAttemptsHalfASecondApartThenFailure) {
   EXPECT_GE(attempt_times[2] - attempt_times[1], 0.5 - 1e-6);
   EXPECT_GE(callback_time - attempt_times[2], 0.5 - 1e-6);
   const std::string url = server.url("/down");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(log.count(url + ": 访问失败， 正在进行第" + std::to_string(i) + "次重试", 2), 1) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(log.count(url + ": 访问失败， 正在进行第" + std::to_string(i) + "次重试", 2), 1) << i;
   EXPECT_EQ(log.count("访问失败"), 3);
 }
 

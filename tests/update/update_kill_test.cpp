@@ -1,8 +1,8 @@
 // A download run killed at several moments and run again must always end with every file
 // matching its MD5. The run is a child process: this test program started again with a filter
 // that selects the child's test and the directories in its environment.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,12 +53,14 @@ TEST(UpdateKillChild, Run) {
     co_yield AssetsVersionManager::UpdateAssetsVersion(url);
     if (AssetsVersionManager::DownloadCount() > 0) {
       AssetsVersionManager::DownloadAssets(url);
-      while (AssetsVersionManager::UpdateCompleteCount() < AssetsVersionManager::DownloadCount()) co_yield engine::NextFrame{};
+      while (AssetsVersionManager::UpdateCompleteCount() < AssetsVersionManager::DownloadCount())
+        co_yield engine::NextFrame{};
     }
     AssetsVersionManager::UpdateAssetsVersionFile();
     end = true;
   }(cdn, ended));
-  ASSERT_TRUE(kel::test::step_until(rt, [&] { return ended; }, 60));
+  ASSERT_TRUE(kel::test::step_until(
+      rt, [&] { return ended; }, 60));
 }
 
 pid_t spawn_child(const std::string& streaming, const std::string& data, const std::string& cdn) {
@@ -108,8 +110,11 @@ TEST(UpdateKill, EveryInterruptedRunEndsWithMatchingFilesWhenRunAgain) {
     total += static_cast<int64_t>(body.size());
     server.put("/cdn/" + path, body);
     local.push_back({{"relativePath", path}, {"extension", ""}, {"size", "1"}, {"crc", "old"}, {"md5", "old"}});
-    remote.push_back({{"relativePath", path}, {"extension", ""}, {"size", std::to_string(body.size())},
-                      {"crc", std::to_string(i)}, {"md5", K4Engine::FileUtility::StringToMD5(body)}});
+    remote.push_back({{"relativePath", path},
+                      {"extension", ""},
+                      {"size", std::to_string(body.size())},
+                      {"crc", std::to_string(i)},
+                      {"md5", K4Engine::FileUtility::StringToMD5(body)}});
   }
   package.write("StreamingAssets/AssetsVersion.json", local.dump());
   server.put("/cdn/AssetsVersion.json", remote.dump());

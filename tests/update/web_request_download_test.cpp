@@ -61,7 +61,8 @@ struct DownloadTest : ::testing::Test {
       out.url = url;
     });
     d->Start();
-    EXPECT_TRUE(step_until(rt, [&] { return out.completions > 0; }, 30));
+    EXPECT_TRUE(step_until(
+        rt, [&] { return out.completions > 0; }, 30));
     kel::test::step_frames(rt, 3);  // nothing more arrives afterwards
     return out;
   }
@@ -89,7 +90,9 @@ TEST_F(DownloadTest, ResumesFromTheTemporaryFilesLength) {
   server.put("/a.bin", body);
   const std::string target = dir / "a.bin";
   dir.write("a.bin.temp", body.substr(0, 1000));
-  auto d = make("/a.bin", target, [&](WebRequestDownload& w) { w.ExpectContent(5000, *K4Engine::FileUtility::GetFileMD5(dir.write("ref", body))); });
+  auto d = make("/a.bin", target, [&](WebRequestDownload& w) {
+    w.ExpectContent(5000, *K4Engine::FileUtility::GetFileMD5(dir.write("ref", body)));
+  });
   auto out = run(d);
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(server.requests("/a.bin").at(0).range, "bytes=1000-");
@@ -105,7 +108,8 @@ TEST_F(DownloadTest, DroppedConnectionIsRetriedFromWhereItBroke) {
   f.dropCount = 1;
   server.put("/big", f);
   const std::string target = dir / "big";
-  auto d = make("/big", target, [&](WebRequestDownload& w) { w.ExpectContent(200000, K4Engine::FileUtility::StringToMD5(body)); });
+  auto d = make("/big", target,
+                [&](WebRequestDownload& w) { w.ExpectContent(200000, K4Engine::FileUtility::StringToMD5(body)); });
   auto out = run(d);
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(read_file(target), body);
@@ -215,7 +219,8 @@ TEST_F(DownloadTest, CompleteTemporaryFileAnsweredWith416IsFinished) {
   const std::string body = pattern(8000);
   server.put("/done", body);
   dir.write("done.temp", body);  // the last run ended between the last byte and the rename
-  auto out = run(make("/done", dir / "done", [&](WebRequestDownload& w) { w.ExpectContent(8000, K4Engine::FileUtility::StringToMD5(body)); }));
+  auto out = run(make("/done", dir / "done",
+                      [&](WebRequestDownload& w) { w.ExpectContent(8000, K4Engine::FileUtility::StringToMD5(body)); }));
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(read_file(dir / "done"), body);
   EXPECT_EQ(server.requests("/done").size(), 1u);
