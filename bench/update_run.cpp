@@ -13,7 +13,7 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "update/assets_version_manager.h"
-#include "update/update_routine_runner.h"
+#include "util/coroutine_manager.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void BM_UpdateRun(benchmark::State& state) {
     rt.application().streamingAssetsPath = streaming;
     rt.application().persistentDataPath = data;
     bool ended = false;
-    UpdateRoutineRunner::Instance()->Run([](std::string url, bool& end) -> engine::Routine {
+    K4Engine::CoroutineManager::Instance()->Run([](std::string url, bool& end) -> engine::Routine {
       co_yield AssetsVersionManager::BuildLocalAssetsVersion();
       co_yield AssetsVersionManager::UpdateAssetsVersion(url);
       AssetsVersionManager::DownloadAssets(url);

@@ -12,8 +12,8 @@
 #include "update/content_signature.h"
 #include "update/network_helper.h"
 #include "update/relative_path_guard.h"
-#include "update/update_routine_runner.h"
 #include "update/web_request_download.h"
+#include "util/coroutine_ex.h"
 #include "util/log.h"
 
 namespace fs = std::filesystem;
@@ -251,7 +251,7 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
 }
 
 void AssetsVersionManager::DownloadAssets(const std::string& cdnUrl) {
-  if (auto* runner = UpdateRoutineRunner::Instance()) runner->Run(DownloadRun(cdnUrl));
+  K4Engine::CoroutineEx::Start(DownloadRun(cdnUrl));
 }
 
 engine::Routine AssetsVersionManager::DownloadRun(std::string cdnUrl) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "update/update_routine_runner.h"
+#include "util/coroutine_task_manager.h"
 #include "util/log.h"
 
 namespace fs = std::filesystem;
@@ -32,12 +32,16 @@ void HttpDownload::OnStart() {
   m_Stopped = false;
   m_Running = true;
   auto self = std::static_pointer_cast<HttpDownload>(shared_from_this());
-  if (auto* runner = UpdateRoutineRunner::Instance()) m_Task = runner->Run(Progress(self));
+  m_TaskKey = std::to_string(std::hash<const void*>{}(this)) + "." + "Progress()";
+  if (auto* tasks = K4Engine::CoroutineTaskManager::Instance()) tasks->NewTask(m_TaskKey, Progress(self));
 }
 
 void HttpDownload::OnStop() {
   m_Stopped = true;
-  if (UpdateRoutineRunner::IsValid()) UpdateRoutineRunner::Instance()->StopCoroutine(m_Task);
+  if (!m_TaskKey.empty() && K4Engine::CoroutineTaskManager::IsValid() &&
+      K4Engine::CoroutineTaskManager::taskDict.count(m_TaskKey)) {
+    K4Engine::CoroutineTaskManager::Instance()->Stop(m_TaskKey);
+  }
   m_Response.reset();
   CloseFile();
   m_Running = false;

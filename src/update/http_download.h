@@ -39,7 +39,7 @@ class HttpDownload final : public AbstractDownload {
   std::string m_TempFilePath;
   std::FILE* m_FileStream = nullptr;
   std::unique_ptr<engine::HttpStream> m_Response;
-  engine::Coroutine m_Task;
+  std::string m_TaskKey;  // the routine's name in the CoroutineTaskManager
   bool m_Stopped = false;
   bool m_Running = false;
 };

@@ -1,6 +1,6 @@
 #include "update/network_helper.h"
 
-#include "update/update_routine_runner.h"
+#include "util/coroutine_ex.h"
 #include "util/log.h"
 
 namespace {
@@ -37,15 +37,14 @@ std::shared_ptr<NetWorkHelper::NetworkHandle> NetWorkHelper::Start(std::string u
                                                                    Callback callback) {
   auto handle = std::make_shared<NetworkHandle>();
   handle->callback = std::move(callback);
-  if (auto* runner = UpdateRoutineRunner::Instance()) {
-    handle->m_Handler = runner->Run(Request(handle, std::move(url), std::move(make)));
-  }
+  handle->m_Handler = K4Engine::CoroutineEx::Start(Request(handle, std::move(url), std::move(make)));
   return handle;
 }
 
 void NetWorkHelper::Abandon(const std::shared_ptr<NetworkHandle>& handle) {
-  if (!handle || !UpdateRoutineRunner::IsValid()) return;
-  UpdateRoutineRunner::Instance()->StopCoroutine(handle->m_Handler);
+  if (!handle) return;
+  if (handle->m_Handler) handle->m_Handler->Stop();
+  if (auto request = handle->m_Request.lock()) request->Abort();
 }
 
 engine::Routine NetWorkHelper::Request(std::shared_ptr<NetworkHandle> handle, std::string url, RequestFactory make) {
@@ -54,6 +53,7 @@ engine::Routine NetWorkHelper::Request(std::shared_ptr<NetworkHandle> handle, st
   while (handle->m_RetryTime < kMaxAttempts) {
     AbortOnExit attempt{make()};
     attempt.request->set_idle_timeout(kIdleTimeout);
+    handle->m_Request = attempt.request;
     co_yield std::shared_ptr<engine::AsyncOperation>(attempt.request->SendWebRequest());
     handle->m_IsError = attempt.request->isNetworkError() || attempt.request->isHttpError();
     handle->m_Result = attempt.request->text();

@@ -11,6 +11,7 @@
 
 #include "engine/routine.h"
 #include "engine/web_request.h"
+#include "util/coroutine_handler.h"
 
 class NetWorkHelper {
  public:
@@ -21,7 +22,7 @@ class NetWorkHelper {
     // Told once when the request ends, then released.
     Callback callback;
     // The routine that performs the request; stopping it abandons the request.
-    const engine::Coroutine& Handler() const { return m_Handler; }
+    const std::shared_ptr<K4Engine::CoroutineHandler>& Handler() const { return m_Handler; }
     bool IsDone() const { return m_IsDone; }
     // The last attempt ended with a network error or an error status.
     bool IsError() const { return m_IsError; }
@@ -32,7 +33,8 @@ class NetWorkHelper {
 
    private:
     friend class NetWorkHelper;
-    engine::Coroutine m_Handler;
+    std::shared_ptr<K4Engine::CoroutineHandler> m_Handler;
+    std::weak_ptr<engine::WebRequest> m_Request;  // the attempt in flight
     bool m_IsDone = false;
     bool m_IsError = false;
     std::string m_Result;
@@ -45,7 +47,7 @@ class NetWorkHelper {
   // The same with a POST of `data` as URL-encoded form fields.
   static std::shared_ptr<NetworkHandle> Post(const std::string& url, const std::map<std::string, std::string>& data,
                                              Callback callback = {});
-  // Stops the handle's routine: the request is abandoned, the callback never called.
+  // Stops the handle's routine and aborts its attempt in flight: the callback is never called.
   static void Abandon(const std::shared_ptr<NetworkHandle>& handle);
 
   static constexpr int kMaxAttempts = 3;

@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "engine/log.h"
-#include "update/update_routine_runner.h"
+#include "engine/runtime.h"
+#include "util/coroutine_ex.h"
 #include "util/format.h"
 #include "util/log.h"
 
@@ -297,10 +298,10 @@ void WebRequestDownload::CompleteFile() {
   job->Finish(m_FileLoadedLength);
   auto self = std::static_pointer_cast<WebRequestDownload>(shared_from_this());
   m_Verifying = true;
-  if (auto* runner = UpdateRoutineRunner::Instance()) {
-    runner->Run(AwaitDigest(self, job));
+  if (engine::Runtime::current()) {
+    K4Engine::CoroutineEx::Start(AwaitDigest(self, job));
   } else {
-    while (!job->Done()) std::this_thread::yield();
+    while (!job->Done()) std::this_thread::yield();  // no frames to wait in
     m_Verifying = false;
     ReplaceTarget(job->Digest());
   }

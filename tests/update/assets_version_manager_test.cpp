@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 #include "update/abstract_download.h"
 #include "update/file_utility.h"
-#include "update/update_routine_runner.h"
+#include "util/coroutine_manager.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ struct AssetsVersionTest : ::testing::Test {
 
   void run(engine::Routine routine) {
     bool ended = false;
-    UpdateRoutineRunner::Instance()->Run([](engine::Routine inner, bool& end) -> engine::Routine {
+    K4Engine::CoroutineManager::Instance()->Run([](engine::Routine inner, bool& end) -> engine::Routine {
       co_yield std::move(inner);
       end = true;
     }(std::move(routine), ended));

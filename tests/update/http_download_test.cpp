@@ -8,6 +8,7 @@
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 #include "support/temp_dir.h"
+#include "util/coroutine_task_manager.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ struct HttpDownloadTest : ::testing::Test {
       ok = o;
     });
     d->Start();
+    // The transfer runs as a named task of the task manager while it lasts.
+    bool named = false;
+    for (const auto& [key, task] : K4Engine::CoroutineTaskManager::taskDict) named |= key.ends_with(".Progress()");
+    EXPECT_TRUE(named || completions > 0);
     EXPECT_TRUE(step_until(rt, [&] { return ++frames, completions > 0; }));
     return {completions, ok, frames};
   }

@@ -105,8 +105,11 @@ TEST_F(NetWorkHelperTest, AbandonedHandleNeverCompletes) {
   bool called = false;
   auto h = NetWorkHelper::Get(server.url("/slow"), [&](bool, const std::string&) { called = true; });
   kel::test::step_frames(rt, 3);
+  ASSERT_TRUE(h->Handler());
   NetWorkHelper::Abandon(h);
   kel::test::step_frames(rt, 10);
+  EXPECT_TRUE(h->Handler()->Stopped);
+  EXPECT_TRUE(h->Handler()->finished());
   EXPECT_FALSE(h->IsDone());
   EXPECT_FALSE(called);
   EXPECT_EQ(engine::WebRequestQueue::instance().active_count(), 0u);  // its request was aborted

@@ -22,7 +22,7 @@
 #include "support/temp_dir.h"
 #include "update/assets_version_manager.h"
 #include "update/file_utility.h"
-#include "update/update_routine_runner.h"
+#include "util/coroutine_manager.h"
 
 extern char** environ;
 
@@ -48,7 +48,7 @@ TEST(UpdateKillChild, Run) {
   rt.application().persistentDataPath = s.substr(a + 1, b - a - 1);
   const std::string cdn = s.substr(b + 1);
   bool ended = false;
-  UpdateRoutineRunner::Instance()->Run([](std::string url, bool& end) -> engine::Routine {
+  K4Engine::CoroutineManager::Instance()->Run([](std::string url, bool& end) -> engine::Routine {
     co_yield AssetsVersionManager::BuildLocalAssetsVersion();
     co_yield AssetsVersionManager::UpdateAssetsVersion(url);
     if (AssetsVersionManager::DownloadCount() > 0) {
