@@ -15,6 +15,9 @@
 #include "update/assets_version_manager.h"
 #include "util/coroutine_manager.h"
 
+using K4Engine::AssetsVersionManager;
+using K4Engine::E_StoreLocaltion;
+
 namespace {
 
 void BM_UpdateRun(benchmark::State& state) {

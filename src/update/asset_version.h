@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace K4Engine {
+
 enum class E_StoreLocaltion : int32_t {
   External = 0,        // the persistent-data directory
   StreamingAsset = 1,  // the application package
@@ -19,3 +21,5 @@ struct AssetVersion {
   std::string md5;
   E_StoreLocaltion localtion = E_StoreLocaltion::StreamingAsset;
 };
+
+}  // namespace K4Engine

@@ -16,6 +16,8 @@
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 
+namespace K4Engine {
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -337,3 +339,5 @@ std::string AssetsVersionManager::GetAssetBundlePath(const std::string& assetBun
   std::error_code ec;
   return fs::current_path(ec).generic_string() + "/AssetBundles/Android2/" + assetBundleName;
 }
+
+}  // namespace K4Engine

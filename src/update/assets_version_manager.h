@@ -18,6 +18,8 @@
 #include "engine/routine.h"
 #include "update/asset_version.h"
 
+namespace K4Engine {
+
 class AssetsVersionManager {
  public:
   static constexpr const char* AssetsVersionFileName = "AssetsVersion.json";
@@ -85,3 +87,5 @@ class AssetsVersionManager {
   static inline std::vector<std::string> m_Order;
   static inline int32_t m_RunSerial = 0;
 };
+
+}  // namespace K4Engine

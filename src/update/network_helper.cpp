@@ -3,6 +3,8 @@
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 
+namespace K4Engine {
+
 namespace {
 // Abandoning the routine aborts its request instead of letting it run on unseen.
 struct AbortOnExit {
@@ -70,3 +72,5 @@ engine::Routine NetWorkHelper::Request(std::shared_ptr<NetworkHandle> handle, st
   }
   handle->m_IsDone = true;
 }
+
+}  // namespace K4Engine

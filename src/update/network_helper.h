@@ -13,6 +13,8 @@
 #include "engine/web_request.h"
 #include "util/coroutine_handler.h"
 
+namespace K4Engine {
+
 class NetWorkHelper {
  public:
   using Callback = std::function<void(bool ok, const std::string& text)>;
@@ -59,3 +61,5 @@ class NetWorkHelper {
   static std::shared_ptr<NetworkHandle> Start(std::string url, RequestFactory make, Callback callback);
   static engine::Routine Request(std::shared_ptr<NetworkHandle> handle, std::string url, RequestFactory make);
 };
+
+}  // namespace K4Engine

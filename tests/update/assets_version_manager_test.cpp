@@ -9,12 +9,17 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "shell/game_config.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 #include "support/temp_dir.h"
 #include "update/abstract_download.h"
 #include "update/file_utility.h"
 #include "util/coroutine_manager.h"
+
+using K4Engine::AssetsVersionManager;
+using K4Engine::AssetVersion;
+using K4Engine::E_StoreLocaltion;
 
 namespace {
 
@@ -330,11 +335,6 @@ TEST_F(AssetsVersionTest, BundlePathForEachLocation) {
   EXPECT_EQ(AVM::GetAssetBundlePath("x"), fs::current_path().generic_string() + "/AssetBundles/Android2/x");
 }
 
-}  // namespace
-
-#include "shell/game_config.h"
-
-namespace {
 TEST(ContentPublicKeySetting, ReadFromTheConfigurationAndEmptyByDefault) {
   engine::LogCapture log;
   auto with = GameConfig::FromJson(R"({"m_CDNUrl":"http://127.0.0.1/","m_ContentPublicKey":"ab12"})", "test");

@@ -9,6 +9,8 @@
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 
+using K4Engine::NetWorkHelper;
+
 namespace {
 
 using kel::test::ContentServer;

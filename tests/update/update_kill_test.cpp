@@ -24,6 +24,8 @@
 #include "update/file_utility.h"
 #include "util/coroutine_manager.h"
 
+using K4Engine::AssetsVersionManager;
+
 extern char** environ;
 
 namespace {
