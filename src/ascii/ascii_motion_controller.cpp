@@ -1,6 +1,7 @@
 #include "ascii/ascii_motion_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -22,7 +23,19 @@ constexpr int32_t kBlank = 32;
 // microsecond over, which keeps exact fractions exact.
 constexpr double kDelayAllowance = 1e-6;
 
-bool IsHexDigit(int32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+constexpr auto kHexDigit = [] {
+  std::array<uint8_t, 128> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = 1;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] = 1;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] = 1;
+  return t;
+}();
+
+// True when all six are hexadecimal digits: one range test for all, then table lookups.
+inline bool AreHexDigits(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5, int32_t c6) {
+  if (static_cast<uint32_t>(c1 | c2 | c3 | c4 | c5 | c6) >= 128) return false;
+  return (kHexDigit[c1] & kHexDigit[c2] & kHexDigit[c3] & kHexDigit[c4] & kHexDigit[c5] & kHexDigit[c6]) != 0;
+}
 
 // A glyph that would break the grid's text (a line break or another control character) is drawn
 // as a blank, as is the dark shade.
@@ -263,7 +276,7 @@ void ASCIIMotionController::Renderer(ascii::ASCIIGrid& grid, int32_t sizeX, int3
     if (color && color->size() >= 6) {
       const int32_t c1 = color->Get(0), c2 = color->Get(1), c3 = color->Get(2);
       const int32_t c4 = color->Get(3), c5 = color->Get(4), c6 = color->Get(5);
-      if (IsHexDigit(c1) && IsHexDigit(c2) && IsHexDigit(c3) && IsHexDigit(c4) && IsHexDigit(c5) && IsHexDigit(c6)) {
+      if (AreHexDigits(c1, c2, c3, c4, c5, c6)) {
         grid.SetGridElement(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph, c1, c2, c3, c4, c5, c6);
         continue;
       }
