@@ -13,6 +13,9 @@ namespace {
 
 constexpr char16_t kDarkShade = u'\u2593';
 
+// Frames beyond this many columns or rows are described, not printed.
+constexpr int32_t kMaxPrintedSide = 1024;
+
 // What the player shows for a glyph, as the art format writes it.
 char32_t PrintedGlyph(char16_t glyph) {
   if (glyph == kDarkShade || glyph < 0x20 || glyph == 0x7F) return kDarkShade;
@@ -86,6 +89,11 @@ std::string ArtAsText(const Art& art, std::string_view only_clip) {
       if (!frame.event.empty()) body += " event=" + frame.event;
       body += "\n";
       const size_t cells = static_cast<size_t>(box.width) * static_cast<size_t>(box.height);
+      if (box.width > kMaxPrintedSide || box.height > kMaxPrintedSide) {
+        body += "# this frame spans " + std::to_string(box.width) + "x" + std::to_string(box.height) +
+                " cells: too large to print\n";
+        continue;
+      }
       std::vector<char32_t> glyphs(cells, U' ');
       std::vector<char32_t> colors(cells, U' ');
       std::vector<bool> taken(cells, false);

@@ -18,7 +18,8 @@ struct FrameBox {
 FrameBox BoxOf(const ArtFrame& frame);
 
 // The art as art text: a palette, then each clip (or only the one named `clip`, when not empty)
-// with its frames. Cells drawn as blanks by the player print as U+2593.
+// with its frames. Cells drawn as blanks by the player print as U+2593. A frame wider or taller
+// than 1024 cells is noted in a comment line instead of printed.
 std::string ArtAsText(const Art& art, std::string_view clip = {});
 
 // One line per clip: index, name, frames, size in cells, total delay, events.
