@@ -41,6 +41,9 @@ inline bool AreHexDigits(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t
 // as a blank, as is the dark shade.
 int32_t GlyphOf(int32_t value) { return value == kDarkShade || (value >= 0 && value < kBlank) ? kBlank : value; }
 
+// Shake and bob steps wrap at the ends of the int32 range instead of overflowing.
+void Move(int32_t& at, int32_t by) { at = static_cast<int32_t>(static_cast<uint32_t>(at) + static_cast<uint32_t>(by)); }
+
 }  // namespace
 
 double ASCIIMotionController::Now() {
@@ -190,10 +193,10 @@ void ASCIIMotionController::Update() {
 
   if (m_Hitting) {
     switch (m_HitDisplayStep) {
-      case 0: m_X += 2; break;
-      case 1: m_X -= 4; break;
-      case 2: m_X += 4; break;
-      case 3: m_X -= 2; break;
+      case 0: Move(m_X, 2); break;
+      case 1: Move(m_X, -4); break;
+      case 2: Move(m_X, 4); break;
+      case 3: Move(m_X, -2); break;
       case 4: m_Hitting = false; break;
       default: break;
     }
@@ -203,10 +206,10 @@ void ASCIIMotionController::Update() {
   if (m_DoFakeAtk) {
     bool restarted = false;
     switch (m_FakeAtkStep) {
-      case 0: m_Y += 1; break;
-      case 1: m_Y -= 2; break;
-      case 2: m_Y += 2; break;
-      case 3: m_Y -= 1; break;
+      case 0: Move(m_Y, 1); break;
+      case 1: Move(m_Y, -2); break;
+      case 2: Move(m_Y, 2); break;
+      case 3: Move(m_Y, -1); break;
       case 4: {
         const uint32_t before = m_FakeAtkCount;
         NotifyClipEnd();
@@ -263,13 +266,13 @@ void ASCIIMotionController::Renderer(ascii::ASCIIGrid& grid, int32_t sizeX, int3
   const FramePro& frame = *m_CurrentFrame;
   const auto* elements = frame.elements();
   if (!elements) return;
-  const int32_t left = m_X - frame.pivot_x();
-  const int32_t top = m_Y - frame.pivot_y();
+  const int64_t left = int64_t{m_X} - frame.pivot_x();
+  const int64_t top = int64_t{m_Y} - frame.pivot_y();
   // From the last element to the first, so the first element naming a cell is the one seen.
   for (uint32_t i = elements->size(); i-- > 0;) {
     const FrameElement* element = elements->Get(i);
-    const int64_t column = static_cast<int64_t>(left) + element->x();
-    const int64_t row = static_cast<int64_t>(top) + element->y();
+    const int64_t column = left + element->x();
+    const int64_t row = top + element->y();
     if (row >= sizeY || column >= sizeX || row < 0 || column < 0) continue;
     const int32_t glyph = GlyphOf(element->value());
     const auto* color = element->color();

@@ -78,14 +78,13 @@ std::string ArtAsText(const Art& art, std::string_view only_clip) {
   };
 
   std::string body;
-  // Frames are too large to print cell by cell with a map; a grid per frame.
   for (const ArtClip& clip : art.clips) {
     if (!only_clip.empty() && clip.name != only_clip) continue;
     body += "\nclip " + clip.name + "\n";
     for (const ArtFrame& frame : clip.frames) {
       const FrameBox box = BoxOf(frame);
-      body += "frame delay=" + std::to_string(frame.delay) + " pivot=" + std::to_string(frame.pivotX - box.left) +
-              "," + std::to_string(frame.pivotY - box.top);
+      body += "frame delay=" + std::to_string(frame.delay) + " pivot=" + std::to_string(int64_t{frame.pivotX} - box.left) +
+              "," + std::to_string(int64_t{frame.pivotY} - box.top);
       if (!frame.event.empty()) body += " event=" + frame.event;
       body += "\n";
       const size_t cells = static_cast<size_t>(box.width) * static_cast<size_t>(box.height);
