@@ -142,6 +142,8 @@ TEST(MotionXp, DamagedImagesAreRefusedWithAReason) {
   dir.write("short.xp", packed.substr(0, packed.size() / 2));
   EXPECT_NE(ReadXp(dir.file("short.xp")).error, "");
   EXPECT_NE(ReadXp(dir.file("missing.xp")).error.find("cannot open"), std::string::npos);
-  const BuildResult built = BuildArt({BuildSource{dir.file("cut.xp")}});
+  BuildSource cut;
+  cut.path = dir.file("cut.xp");
+  const BuildResult built = BuildArt({cut});
   EXPECT_EQ(built.error.rfind(dir.file("cut.xp") + ": ", 0), 0u) << built.error;
 }
