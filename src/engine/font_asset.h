@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/asset.h"
 
 namespace engine {
 
-class FontAsset : public Object {
+class FontAsset : public Asset {
  public:
   using GlyphRange = std::pair<char32_t, char32_t>;  // inclusive
-  explicit FontAsset(std::string name = "Monospace") : Object(std::move(name)) {}
+  explicit FontAsset(std::string name = "Monospace") : Asset(std::move(name)) {}
   std::string type_name() const override { return "TMP_FontAsset"; }
 
   // Empty: the font has every glyph that fits one cell.

@@ -3,16 +3,18 @@
 // in grey levels); any other name draws as the default.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/math.h"
-#include "engine/object.h"
+#include "engine/asset.h"
 
 namespace engine {
 
-class Material : public Object {
+class Material : public Asset {
  public:
-  explicit Material(std::string shader = "UI/Default") : Object(shader), shaderName(std::move(shader)) {}
+  explicit Material(std::string shader = "UI/Default") : Asset(shader), shaderName(std::move(shader)) {}
   std::string type_name() const override { return "Material"; }
 
   std::string shaderName;
@@ -23,5 +25,8 @@ class Material : public Object {
     return shaderName.find("Grey") != std::string::npos || shaderName.find("Gray") != std::string::npos;
   }
 };
+
+// Reads the file form above. nullptr with `error` set when the text is not such an object.
+std::shared_ptr<Material> parse_material(std::string_view text, std::string name, std::string* error = nullptr);
 
 }  // namespace engine
