@@ -38,7 +38,7 @@ class Text : public Graphic {
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   // nullptr: the default monospaced font.
-  std::shared_ptr<const FontAsset> font;
+  std::shared_ptr<FontAsset> font;
   // Kept for templates and scripts; every glyph takes one cell whatever the size.
   float fontSize = 14;
 

@@ -7,24 +7,24 @@
 namespace engine {
 
 Toggle::~Toggle() {
-  if (ToggleGroup* g = group_.get()) g->UnregisterToggle(*this);
+  if (ToggleGroup* g = registered_.get()) g->UnregisterToggle(*this);
 }
 
-ToggleGroup* Toggle::group() const { return group_.get(); }
-
-void Toggle::set_group(ToggleGroup* group) {
-  if (ToggleGroup* old = group_.get()) old->UnregisterToggle(*this);
-  group_ = group;
-  if (group && isActiveAndEnabled()) {
-    group->RegisterToggle(*this);
-    if (is_on_) group->NotifyToggleOn(*this);
+void Toggle::set_group(ToggleGroup* new_group) {
+  if (ToggleGroup* old = registered_.get()) old->UnregisterToggle(*this);
+  registered_.reset();
+  group = new_group;
+  if (new_group && isActiveAndEnabled()) {
+    new_group->RegisterToggle(*this);
+    registered_ = new_group;
+    if (is_on_) new_group->NotifyToggleOn(*this);
   }
 }
 
 void Toggle::Set(bool value, bool notify) {
   if (is_on_ == value) return;
   is_on_ = value;
-  ToggleGroup* g = group_.get();
+  ToggleGroup* g = registered_.get();
   if (g && g->isActiveAndEnabled() && isActiveAndEnabled()) {
     if (is_on_ || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
       is_on_ = true;
@@ -51,12 +51,17 @@ void Toggle::PlayEffect() {
 
 void Toggle::OnEnable() {
   Selectable::OnEnable();
-  if (ToggleGroup* g = group_.get()) g->RegisterToggle(*this);
+  if (ToggleGroup* g = group.get()) {
+    g->RegisterToggle(*this);
+    registered_ = g;
+    if (is_on_) g->NotifyToggleOn(*this);
+  }
   PlayEffect();
 }
 
 void Toggle::OnDisable() {
-  if (ToggleGroup* g = group_.get()) g->UnregisterToggle(*this);
+  if (ToggleGroup* g = registered_.get()) g->UnregisterToggle(*this);
+  registered_.reset();
   Selectable::OnDisable();
 }
 

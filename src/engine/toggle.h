@@ -26,7 +26,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetIsOnWithoutNotify(bool value) { Set(value, false); }
   Event<bool>& onValueChanged() { return on_value_changed_; }
 
-  ToggleGroup* group() const;
+  // The group the toggle belongs to (read when it is enabled); set_group also moves it now.
+  Ref<ToggleGroup> group;
   void set_group(ToggleGroup* group);
 
   void OnPointerClick(PointerEventData& eventData) override;
@@ -42,7 +43,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
  private:
   friend class ToggleGroup;
   bool is_on_ = true;
-  Ref<ToggleGroup> group_;
+  Ref<ToggleGroup> registered_;  // the group it is registered with
   Event<bool> on_value_changed_;
 };
 

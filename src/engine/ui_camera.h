@@ -12,7 +12,7 @@ namespace engine {
 class UICamera : public Behaviour {
  public:
   enum class ClearFlags : int32_t { SolidColor = 0, Nothing = 1 };
-  std::string type_name() const override { return "Camera"; }
+  std::string type_name() const override { return "UICamera"; }
 
   ClearFlags clearFlags = ClearFlags::SolidColor;
   Color backgroundColor{0, 0, 0, 1};
