@@ -117,11 +117,6 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
   return script;
 }
 
-engine::Vector2 cell_centre(engine::ScreenSize size, int column, int row) {
-  const float height = static_cast<float>(size.rows * 2);
-  return {static_cast<float>(column) + 0.5f, height - static_cast<float>(2 * row + 1)};
-}
-
 void ScriptedFrontend::poll_input(engine::Input& input) {
   inner_.poll_input(input);
   ++frame_;

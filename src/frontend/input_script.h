@@ -24,6 +24,7 @@
 
 #include "engine/frontend.h"
 #include "engine/input.h"
+#include "frontend/cell_coordinates.h"
 
 namespace kel::frontend {
 
@@ -53,9 +54,6 @@ class InputScript {
  private:
   std::vector<ScriptedEvent> events_;
 };
-
-// The screen position (UI units, y up) of the centre of cell (column, row) on a screen of `size`.
-engine::Vector2 cell_centre(engine::ScreenSize size, int column, int row);
 
 // Feeds a script's events to the input of the frames they name, around another frontend that
 // shows the frames and gives the screen size.
