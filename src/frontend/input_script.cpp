@@ -161,7 +161,7 @@ void ScriptedFrontend::poll_input(engine::Input& input) {
 
 void ScriptedFrontend::present(engine::Runtime& runtime) {
   inner_.present(runtime);
-  if (quit_) runtime.Quit();
+  if (quit_ || (last_frame_ > 0 && frame_ >= last_frame_)) runtime.Quit();
 }
 
 }  // namespace kel::frontend

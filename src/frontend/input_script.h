@@ -65,12 +65,15 @@ class ScriptedFrontend : public engine::Frontend {
   void poll_input(engine::Input& input) override;
   void present(engine::Runtime& runtime) override;
   int64_t frame() const { return frame_; }
+  // Asks the application to quit at the end of frame `frame` (0: never).
+  void set_last_frame(int64_t frame) { last_frame_ = frame; }
 
  private:
   engine::Frontend& inner_;
   InputScript script_;
   size_t next_ = 0;
   int64_t frame_ = 0;
+  int64_t last_frame_ = 0;
   bool quit_ = false;
 };
 

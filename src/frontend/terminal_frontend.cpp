@@ -121,6 +121,8 @@ TerminalFrontend::TerminalFrontend(TerminalOptions options) : options_(options) 
 
 TerminalFrontend::~TerminalFrontend() { restore(); }
 
+bool TerminalFrontend::interrupted() const { return options_.setup_terminal && g_terminal.stops > 0; }
+
 void TerminalFrontend::enter() {
   if (g_terminal.have_termios) {
     termios raw = g_terminal.saved;

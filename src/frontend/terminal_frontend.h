@@ -47,6 +47,8 @@ class TerminalFrontend : public engine::Frontend {
   // Puts the terminal back as it was (idempotent; the destructor does it too).
   void restore();
 
+  // True once Ctrl-C (or SIGTERM, SIGHUP) asked the application to stop.
+  bool interrupted() const;
   const CellBuffer& frame() const { return shown_; }
   uint64_t bytes_written() const { return bytes_written_; }
   uint64_t last_frame_bytes() const { return last_frame_bytes_; }
