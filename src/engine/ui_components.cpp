@@ -181,7 +181,7 @@ void register_ui_components(ComponentRegistry& r) {
       .property<std::shared_ptr<Sprite>>(
           "sprite", [](const Image& i) { return i.sprite(); },
           [](Image& i, std::shared_ptr<Sprite> s) { i.set_sprite(std::move(s)); })
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component itself
       .field("preserveAspect", &Image::preserveAspect)
       .field("fillCenter", &Image::fillCenter)
       .field("fillMethod", &Image::fillMethod)
