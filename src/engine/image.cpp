@@ -48,28 +48,36 @@ Vector2 uv_at(const Rect& r, const Rect& uv, Vector2 p) {
 }
 
 // The part of `r` seen from `c` between angle `a0` and `a0 + sweep` (degrees), as a fan around c.
+// Angles are measured with the rectangle stretched to a unit square, so a fill of one half
+// covers half of any rectangle.
 void add_sector(VertexHelper& vh, const Rect& r, const Rect& uv, Vector2 c, float a0, float sweep, Color32 color) {
+  const Rect unit{0, 0, 1, 1};
+  auto to_unit = [&](Vector2 p) {
+    return Vector2{r.width != 0 ? (p.x - r.x) / r.width : 0, r.height != 0 ? (p.y - r.y) / r.height : 0};
+  };
+  auto from_unit = [&](Vector2 p) { return Vector2{r.x + p.x * r.width, r.y + p.y * r.height}; };
+  const Vector2 uc = to_unit(c);
   auto boundary = [&](float deg) {
     const float a = deg * kPi / 180.0f;
     const float dx = std::cos(a), dy = std::sin(a);
     float t = 1e30f;
-    if (dx > 1e-6f) t = std::min(t, (r.xMax() - c.x) / dx);
-    if (dx < -1e-6f) t = std::min(t, (r.xMin() - c.x) / dx);
-    if (dy > 1e-6f) t = std::min(t, (r.yMax() - c.y) / dy);
-    if (dy < -1e-6f) t = std::min(t, (r.yMin() - c.y) / dy);
+    if (dx > 1e-6f) t = std::min(t, (unit.xMax() - uc.x) / dx);
+    if (dx < -1e-6f) t = std::min(t, (unit.xMin() - uc.x) / dx);
+    if (dy > 1e-6f) t = std::min(t, (unit.yMax() - uc.y) / dy);
+    if (dy < -1e-6f) t = std::min(t, (unit.yMin() - uc.y) / dy);
     if (t > 1e29f || t < 0) t = 0;
-    return Vector2{c.x + dx * t, c.y + dy * t};
+    return Vector2{uc.x + dx * t, uc.y + dy * t};
   };
   struct Corner {
     float along;
     Vector2 p;
   };
   std::vector<Corner> corners;
-  const Vector2 all[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+  const Vector2 all[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const float dir = sweep < 0 ? -1.0f : 1.0f;
   for (const auto& p : all) {
-    if ((p - c).magnitude() < 1e-4f) continue;
-    float deg = std::atan2(p.y - c.y, p.x - c.x) * 180.0f / kPi;
+    if ((p - uc).magnitude() < 1e-4f) continue;
+    const float deg = std::atan2(p.y - uc.y, p.x - uc.x) * 180.0f / kPi;
     float along = std::fmod((deg - a0) * dir, 360.0f);
     if (along < 0) along += 360.0f;
     if (along > 1e-3f && along < std::fabs(sweep) - 1e-3f) corners.push_back({along, p});
@@ -80,9 +88,11 @@ void add_sector(VertexHelper& vh, const Rect& r, const Rect& uv, Vector2 c, floa
   for (const auto& k : corners) rim.push_back(k.p);
   rim.push_back(boundary(a0 + sweep));
   const int centre = vh.currentVertCount();
-  const Vector2 cu = uv_at(r, uv, c);
-  vh.AddVert({c.x, c.y, 0}, color, cu);
-  for (const auto& p : rim) vh.AddVert({p.x, p.y, 0}, color, uv_at(r, uv, p));
+  vh.AddVert({c.x, c.y, 0}, color, uv_at(r, uv, c));
+  for (const auto& u : rim) {
+    const Vector2 p = from_unit(u);
+    vh.AddVert({p.x, p.y, 0}, color, uv_at(r, uv, p));
+  }
   for (int i = 0; i + 1 < static_cast<int>(rim.size()); ++i) vh.AddTriangle(centre, centre + 1 + i, centre + 2 + i);
 }
 
