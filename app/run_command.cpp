@@ -292,6 +292,10 @@ int run_command(std::span<const std::string_view> args) {
       held.reset();
       return package_error(o.package, scene_file + " cannot be loaded (see the log above)");
     }
+    const engine::ScreenSize size = feed.screen_size();
+    engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" +
+                       (terminal ? "terminal" : "headless") + ", " + std::to_string(size.columns) + "x" +
+                       std::to_string(size.rows) + (o.fixed_dt ? ", fixed time step" : "") + ")");
     runtime.run(-1, 1.0 / 30);
 
     const frontend::CellBuffer last = terminal ? terminal->frame() : headless->frame();
