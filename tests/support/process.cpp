@@ -32,31 +32,40 @@ ProcessResult run_process(const std::vector<std::string>& argv, int timeout_seco
   ::close(err[1]);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_fds = 2;
-  while (open_fds > 0) {
-    if (std::chrono::steady_clock::now() > until) {
+  int status = 0;
+  bool exited = false;
+  // Reads until the program has exited and its pipes are drained. A daemon it started (a tmux
+  // server) may keep the pipes open, so the end of the program, not of the pipes, ends the wait.
+  for (;;) {
+    if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    if (!exited && std::chrono::steady_clock::now() > until) {
       ::kill(pid, SIGKILL);
-      break;
+      ::waitpid(pid, &status, 0);
+      exited = true;
     }
-    if (::poll(fds, 2, 200) <= 0) continue;
+    const int ready = ::poll(fds, 2, exited ? 0 : 20);
+    bool read_any = false;
     for (auto& f : fds) {
-      if (f.fd < 0 || !(f.revents & (POLLIN | POLLHUP))) continue;
+      if (f.fd < 0 || ready <= 0 || !(f.revents & (POLLIN | POLLHUP))) continue;
       char buf[4096];
       const ssize_t n = ::read(f.fd, buf, sizeof buf);
       if (n > 0) {
         (f.fd == out[0] ? r.out : r.err).append(buf, static_cast<size_t>(n));
+        read_any = true;
       } else {
         ::close(f.fd);
         f.fd = -1;
-        --open_fds;
       }
     }
+    if (fds[0].fd < 0 && fds[1].fd < 0) {
+      if (!exited) ::waitpid(pid, &status, 0);
+      break;
+    }
+    if (exited && !read_any) break;
   }
   for (auto& f : fds) {
     if (f.fd >= 0) ::close(f.fd);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   return r;
 }
