@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/asset.h"
 #include "engine/canvas.h"
@@ -21,17 +22,15 @@ using engine::Color;
 using engine::Color32;
 using engine::Vector2;
 
-struct Rgbaf {
-  float r, g, b, a;
-};
+constexpr float kInv255 = 1.0f / 255.0f;  // multiplied, not divided: divisions are slow
 
 inline uint32_t pack(float r, float g, float b) {
   auto c = [](float v) { return static_cast<uint32_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
   return (c(r) << 16) | (c(g) << 8) | c(b);
 }
-inline float red(uint32_t c) { return static_cast<float>((c >> 16) & 0xFF) / 255.0f; }
-inline float green(uint32_t c) { return static_cast<float>((c >> 8) & 0xFF) / 255.0f; }
-inline float blue(uint32_t c) { return static_cast<float>(c & 0xFF) / 255.0f; }
+inline float red(uint32_t c) { return static_cast<float>((c >> 16) & 0xFF) * kInv255; }
+inline float green(uint32_t c) { return static_cast<float>((c >> 8) & 0xFF) * kInv255; }
+inline float blue(uint32_t c) { return static_cast<float>(c & 0xFF) * kInv255; }
 
 inline uint32_t blend(uint32_t dst, float r, float g, float b, float a) {
   if (a >= 1) return pack(r, g, b);
@@ -112,7 +111,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
       if (const char32_t glyph = glyphs_[i]) {
         const uint32_t bg = mean(up, lo);
         const uint32_t rgba = glyph_rgba_[i];
-        const float a = static_cast<float>(rgba >> 24) / 255.0f;
+        const float a = static_cast<float>(rgba >> 24) * kInv255;
         *dst = {glyph, blend(bg, red(rgba), green(rgba), blue(rgba), a), bg};
       } else if (up == lo) {
         *dst = {U' ', up, up};
@@ -192,32 +191,58 @@ void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
     const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
     const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
     const float inv = 1.0f / area;
+    // Barycentric weights are linear in x along a row: w = a * x + b. Each edge bounds the row's
+    // span of pixel centres, so only the pixels inside are visited.
+    const float a0 = -(p[2].y - p[1].y) * inv, a1 = -(p[0].y - p[2].y) * inv;
+    const bool flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    const Color32 c0 = v[0]->color;
     for (int py = y0; py < y1; ++py) {
       const float cy = static_cast<float>(py) + 0.5f;
-      for (int px = x0; px < x1; ++px) {
+      const float b0 = edge(p[1], p[2], 0, cy) * inv, b1 = edge(p[2], p[0], 0, cy) * inv;
+      // w2 = 1 - w0 - w1
+      const float a2 = -a0 - a1, b2 = 1.0f - b0 - b1;
+      float lo = static_cast<float>(x0) + 0.5f, hi = static_cast<float>(x1) - 0.5f;
+      bool empty = false;
+      for (const auto& [a, b] : {std::pair{a0, b0}, std::pair{a1, b1}, std::pair{a2, b2}}) {
+        if (a > 0) {
+          lo = std::max(lo, -b / a);
+        } else if (a < 0) {
+          hi = std::min(hi, -b / a);
+        } else if (b < 0) {
+          empty = true;
+        }
+      }
+      if (empty || lo > hi) continue;
+      const int px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
+      const int px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
+      for (int px = px0; px < px1; ++px) {
         const float cx = static_cast<float>(px) + 0.5f;
-        const float w0 = edge(p[1], p[2], cx, cy) * inv;
-        const float w1 = edge(p[2], p[0], cx, cy) * inv;
+        const float w0 = a0 * cx + b0, w1 = a1 * cx + b1;
         const float w2 = 1.0f - w0 - w1;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const size_t pi = static_cast<size_t>(py) * columns_ + px;
         if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
         stamp_[pi] = stamp_id_;
-        auto lerp = [&](float a, float b, float c) { return a * w0 + b * w1 + c * w2; };
-        float r = lerp(v[0]->color.r, v[1]->color.r, v[2]->color.r) / 255.0f;
-        float g = lerp(v[0]->color.g, v[1]->color.g, v[2]->color.g) / 255.0f;
-        float b = lerp(v[0]->color.b, v[1]->color.b, v[2]->color.b) / 255.0f;
-        float a = lerp(v[0]->color.a, v[1]->color.a, v[2]->color.a) / 255.0f;
+        auto lerp = [&](float x, float y, float z) { return x * w0 + y * w1 + z * w2; };
+        float r, g, b, a;
+        if (flat) {
+          r = c0.r * kInv255, g = c0.g * kInv255, b = c0.b * kInv255, a = c0.a * kInv255;
+        } else {
+          r = lerp(v[0]->color.r, v[1]->color.r, v[2]->color.r) * kInv255;
+          g = lerp(v[0]->color.g, v[1]->color.g, v[2]->color.g) * kInv255;
+          b = lerp(v[0]->color.b, v[1]->color.b, v[2]->color.b) * kInv255;
+          a = lerp(v[0]->color.a, v[1]->color.a, v[2]->color.a) * kInv255;
+        }
         if (texels) {
           const float u = lerp(v[0]->uv0.x, v[1]->uv0.x, v[2]->uv0.x);
           const float vv = lerp(v[0]->uv0.y, v[1]->uv0.y, v[2]->uv0.y);
           const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
           const int ty = std::clamp(static_cast<int>(std::floor(vv * static_cast<float>(th))), 0, th - 1);
-          const Color32 s = texels[static_cast<size_t>(ty) * tw + tx];
-          r *= s.r / 255.0f;
-          g *= s.g / 255.0f;
-          b *= s.b / 255.0f;
-          a *= s.a / 255.0f;
+          const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
+          r *= t.r * kInv255;
+          g *= t.g * kInv255;
+          b *= t.b * kInv255;
+          a *= t.a * kInv255;
         }
         r *= tint.r;
         g *= tint.g;
