@@ -39,14 +39,46 @@ class Event {
     dirty_ = true;
     compact();
   }
+  // Removes every listener `match(const Listener&)` accepts; returns how many it removed.
+  template <class Match>
+  size_t RemoveListenersIf(Match&& match) {
+    size_t n = 0;
+    for (auto& l : listeners_) {
+      if (l.fn && match(l.fn)) {
+        l.fn = nullptr;
+        ++n;
+      }
+    }
+    if (n) {
+      dirty_ = true;
+      compact();
+    }
+    return n;
+  }
+  // True when a listener `match` accepts is added.
+  template <class Match>
+  bool HasListenerIf(Match&& match) const {
+    for (const auto& l : listeners_) {
+      if (l.fn && match(l.fn)) return true;
+    }
+    return false;
+  }
   size_t listenerCount() const {
     size_t n = 0;
     for (const auto& l : listeners_) n += l.fn ? 1 : 0;
     return n;
   }
 
+  // A listener that throws stops the call; the ones after it are not called this time.
   void Invoke(Args... args) {
-    ++depth_;
+    struct Depth {
+      Event& e;
+      explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+      ~Depth() {
+        --e.depth_;
+        e.compact();
+      }
+    } depth(*this);
     const size_t n = listeners_.size();
     for (size_t i = 0; i < n; ++i) {
       if (listeners_[i].fn) {
@@ -54,8 +86,6 @@ class Event {
         fn(args...);
       }
     }
-    --depth_;
-    compact();
   }
 
  private:
