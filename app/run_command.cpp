@@ -48,7 +48,7 @@ constexpr const char* kRunUsage =
     "                          frame 3 key F2        press and release a key\n"
     "                          frame 5 click 10 4    click the cell at column 10, row 4 (from 0, top row 0)\n"
     "                          frame 6 scroll 10 4 -1, move C R, down C R, up C R, keydown K, keyup K,\n"
-    "                          text WORDS, quit      (see src/frontend/input_script.h)\n"
+    "                          text WORDS, quit      (see docs/ui.md)\n"
     "  --log FILE            also append the log to FILE\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
     "\n"
@@ -264,7 +264,8 @@ int run_command(std::span<const std::string_view> args) {
     engine::Frontend* shown = nullptr;
     try {
       if (use_terminal) {
-        held = std::make_unique<HeldConsole>();
+        // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
+        if (::isatty(STDERR_FILENO) == 1) held = std::make_unique<HeldConsole>();
         terminal = std::make_unique<frontend::TerminalFrontend>();
         shown = terminal.get();
       } else {

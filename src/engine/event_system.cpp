@@ -92,20 +92,23 @@ void EventSystem::Process() {
   }
   pointer_.button = PointerEventData::InputButton::Left;
 
-  enter_and_exit(hit);
-  if (in.GetMouseButtonDown(0)) press(hit);
+  // Handlers may destroy what was hit: it is looked up again through its handle after each step.
+  const Ref<GameObject> hit_ref(hit);
+  enter_and_exit(hit_ref.get());
+  if (in.GetMouseButtonDown(0)) press(hit_ref.get());
   if (in.GetMouseButton(0)) drag(true);
-  if (in.GetMouseButtonUp(0)) release(hit);
+  if (in.GetMouseButtonUp(0)) release(hit_ref.get());
 
   const Vector2 scroll = in.mouseScrollDelta();
   if (scroll.x != 0 || scroll.y != 0) {
     pointer_.scrollDelta = scroll;
-    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, pointer_, &IScrollHandler::OnScroll);
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit_ref.get(), pointer_, &IScrollHandler::OnScroll);
     pointer_.scrollDelta = {};
   }
 }
 
-void EventSystem::enter_and_exit(GameObject* target) {
+void EventSystem::enter_and_exit(GameObject* target_in) {
+  const Ref<GameObject> target(target_in);
   GameObject* entered = pointer_.pointerEnter.get();
   if (!target || !entered) {
     auto hovered = std::move(hovered_);
@@ -119,18 +122,18 @@ void EventSystem::enter_and_exit(GameObject* target) {
     }
     entered = nullptr;
   }
-  if (entered == target) return;
-  GameObject* root = common_root(entered, target);
-  for (GameObject* t = entered; t && t != root; t = t->parent()) {
-    Ref<GameObject> keep(t);
-    ExecuteEvents::Execute<IPointerExitHandler>(t, pointer_, &IPointerExitHandler::OnPointerExit);
-    std::erase_if(hovered_, [&](const Ref<GameObject>& r) { return r == keep || !r; });
-    if (!keep) break;  // the handler destroyed it; its parents are gone from reach
+  if (entered == target.get()) return;
+  // The objects to leave and to enter, from the object up to (not including) the common parent.
+  GameObject* root = common_root(entered, target.get());
+  std::vector<Ref<GameObject>> leaving, entering;
+  for (GameObject* t = entered; t && t != root; t = t->parent()) leaving.emplace_back(t);
+  for (GameObject* t = target.get(); t && t != root; t = t->parent()) entering.emplace_back(t);
+  for (auto& t : leaving) {
+    ExecuteEvents::Execute<IPointerExitHandler>(t.get(), pointer_, &IPointerExitHandler::OnPointerExit);
+    std::erase_if(hovered_, [&](const Ref<GameObject>& r) { return r == t || !r; });
   }
   pointer_.pointerEnter = target;
-  std::vector<Ref<GameObject>> chain;
-  for (GameObject* t = target; t && t != root; t = t->parent()) chain.emplace_back(t);
-  for (auto& t : chain) {
+  for (auto& t : entering) {
     if (!t) continue;
     ExecuteEvents::Execute<IPointerEnterHandler>(t.get(), pointer_, &IPointerEnterHandler::OnPointerEnter);
     hovered_.push_back(t);
@@ -146,8 +149,13 @@ void EventSystem::press(GameObject* hit) {
   pointer_.pointerPressRaycast = pointer_.pointerCurrentRaycast;
   pointer_.pressEventCamera = pointer_.enterEventCamera;
 
-  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, pointer_, &IPointerDownHandler::OnPointerDown);
-  if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+  const Ref<GameObject> hit_ref(hit);
+  Ref<GameObject> pressed = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit);
+  if (pressed) {
+    ExecuteEvents::Execute<IPointerDownHandler>(pressed.get(), pointer_, &IPointerDownHandler::OnPointerDown);
+  } else {
+    pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+  }
   const double now = runtime().time().unscaledTime;
   if (pressed && last_press_ == pressed && now - pointer_.clickTime < multiClickTime) {
     ++pointer_.clickCount;
@@ -157,8 +165,8 @@ void EventSystem::press(GameObject* hit) {
   pointer_.clickTime = now;
   last_press_ = pressed;
   pointer_.pointerPress = pressed;
-  pointer_.rawPointerPress = hit;
-  pointer_.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+  pointer_.rawPointerPress = hit_ref;
+  pointer_.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit_ref.get());
 }
 
 void EventSystem::drag(bool held) {
@@ -169,6 +177,7 @@ void EventSystem::drag(bool held) {
     if (pointer_.useDragThreshold && moved < pixelDragThreshold) return;
     ExecuteEvents::Execute<IBeginDragHandler>(target, pointer_, &IBeginDragHandler::OnBeginDrag);
     pointer_.dragging = true;
+    target = pointer_.pointerDrag.get();  // the handler may have destroyed it
     // A drag takes the press away from a different object: it gets its up and no click.
     if (GameObject* pressed = pointer_.pointerPress.get(); pressed && pressed != target) {
       ExecuteEvents::Execute<IPointerUpHandler>(pressed, pointer_, &IPointerUpHandler::OnPointerUp);
@@ -183,10 +192,11 @@ void EventSystem::drag(bool held) {
 }
 
 void EventSystem::release(GameObject* hit) {
+  const Ref<GameObject> hit_ref(hit);
+  ExecuteEvents::Execute<IPointerUpHandler>(pointer_.pointerPress.get(), pointer_, &IPointerUpHandler::OnPointerUp);
+  // Either may be gone now: the up handler may have destroyed it.
   GameObject* pressed = pointer_.pointerPress.get();
-  ExecuteEvents::Execute<IPointerUpHandler>(pressed, pointer_, &IPointerUpHandler::OnPointerUp);
-  GameObject* clicked = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
-  pressed = pointer_.pointerPress.get();  // the up handler may have destroyed it
+  GameObject* clicked = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit_ref.get());
   if (pressed && pressed == clicked && pointer_.eligibleForClick) {
     ExecuteEvents::Execute<IPointerClickHandler>(pressed, pointer_, &IPointerClickHandler::OnPointerClick);
   }

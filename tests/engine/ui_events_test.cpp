@@ -62,12 +62,12 @@ struct Diamond : engine::Graphic {
 
 class UiEvents : public ::testing::Test {
  protected:
+  std::vector<std::string> log;  // outlives the runtime: its shutdown still sends exit events
   engine::ManualClock clock;
   engine::Runtime rt{clock};
   kel::test::FixedScreen screen{{40, 10}};  // 40 x 20 units
   engine::RectTransform* canvas = nullptr;
   engine::EventSystem* events = nullptr;
-  std::vector<std::string> log;
 
   void SetUp() override {
     rt.set_frontend(&screen);
