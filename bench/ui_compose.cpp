@@ -31,7 +31,6 @@ void BM_ComposeGridFrame(benchmark::State& state) {
     compositor.compose(rt, kScreen, out);
     benchmark::DoNotOptimize(out.cells().data());
   }
-  state.SetLabel("ns per frame");
 }
 BENCHMARK(BM_ComposeGridFrame)->Unit(benchmark::kMicrosecond);
 

@@ -85,6 +85,8 @@ struct EnumNames<ScrollRect::MovementType> {
       {"Clamped", ScrollRect::MovementType::Clamped}};
 };
 
+namespace {
+
 struct ColorBlockFields {
   static const FieldTable<ColorBlock>& table() {
     static const FieldTable<ColorBlock> t = [] {
@@ -101,6 +103,8 @@ struct ColorBlockFields {
     return t;
   }
 };
+
+}  // namespace
 
 template <>
 struct FieldCodec<ColorBlock> {
