@@ -91,12 +91,16 @@ void QNTcpConnectAttempt::_run() {
     } else {
       logFailure = !_m_bAbandoned;
     }
-    _m_bFinished = true;
     _m_adopt = nullptr;  // let go of the owner now, not when the last holder drops the attempt
   }
-  _m_cv.notify_all();
+  // Logged before the attempt counts as finished, so a waiter that saw it end sees the line too.
   if (logFailure)
     engine::log().error("Connect " + _m_sHost + ":" + std::to_string(_m_iPort) + " Fail Mes: " + error);
+  {
+    std::lock_guard lock(_m_lock);
+    _m_bFinished = true;
+  }
+  _m_cv.notify_all();
 }
 
 int QNTcpConnectAttempt::_connect(std::string& error) {
