@@ -29,13 +29,18 @@ std::string hex(const Bytes& b) {
 }
 
 TEST_F(ClientTest, HandshakeSendsTheVerifyFrameAndLogsInWithTheServersAnswer) {
-  std::optional<Bytes> verifyFrame;
-  std::optional<Bytes> scriptFrame, nativeFrame;
+  // The server checks what it reads on its own thread; the test waits for it to get there.
+  std::atomic<int> framesChecked{0};
   TcpTestServer server([&](TcpPeer& peer) {
-    verifyFrame = peer.readExactly(4 + kVerifyBody.size());
+    const auto verifyFrame = peer.readExactly(4 + kVerifyBody.size());
+    ASSERT_TRUE(verifyFrame);
+    EXPECT_EQ(hex(*verifyFrame), hex(cat({be32(22), kVerifyBody})));
     peer.send(framed(verify_result(0x0102030405060708LL, "welcome")));
-    scriptFrame = peer.readFrame();
-    nativeFrame = peer.readFrame();
+    const auto scriptFrame = peer.readFrame();
+    EXPECT_EQ(scriptFrame, (Bytes{5, 9, 0xFF, 0xFF, 0xFF, 0xFE}));
+    const auto nativeFrame = peer.readFrame();
+    EXPECT_EQ(nativeFrame, (Bytes{2, 3, 0x41, 0x42}));
+    framesChecked = 3;
     peer.waitClosedByClient();
   });
   auto client = make(server.port());
@@ -62,11 +67,7 @@ TEST_F(ClientTest, HandshakeSendsTheVerifyFrameAndLogsInWithTheServersAnswer) {
   } ping;
   client->sendMes(&ping);
   client->sendMes(nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return server.finished() == 0 && nativeFrame.has_value(); }));
-  ASSERT_TRUE(verifyFrame);
-  EXPECT_EQ(hex(*verifyFrame), hex(cat({be32(22), kVerifyBody})));
-  EXPECT_EQ(*scriptFrame, (Bytes{5, 9, 0xFF, 0xFF, 0xFF, 0xFE}));
-  EXPECT_EQ(*nativeFrame, (Bytes{2, 3, 0x41, 0x42}));
+  EXPECT_TRUE(pumpUntil([&] { return framesChecked.load() == 3; }));
   EXPECT_EQ(client->offThreadCalls, 0);
 }
 
@@ -385,20 +386,19 @@ TEST_F(ClientTest, AClientThatDoesNotAgreeToConnectGivesInitFail) {
 }
 
 TEST_F(ClientTest, FramesQueuedBeforeTheLoginGoOutFirstInOrder) {
-  std::vector<Bytes> got;
+  std::atomic<bool> checked{false};
   TcpTestServer server([&](TcpPeer& p) {
+    std::vector<Bytes> got;
     for (int i = 0; i < 4; ++i)
       if (auto f = p.readFrame()) got.push_back(*f);
+    EXPECT_EQ(got, (std::vector<Bytes>{{1, 1}, {2, 2}, {3, 3}, kVerifyBody}));
+    checked = true;
     p.waitClosedByClient();
   });
   auto client = make(server.port());
   for (std::uint8_t i = 1; i <= 3; ++i) client->sendMes(Bytes{i, i});
   client->login();
-  ASSERT_TRUE(pumpUntil([&] { return server.finished() == 0 && got.size() == 4; }));
-  EXPECT_EQ(got[0], (Bytes{1, 1}));
-  EXPECT_EQ(got[1], (Bytes{2, 2}));
-  EXPECT_EQ(got[2], (Bytes{3, 3}));
-  EXPECT_EQ(got[3], kVerifyBody);
+  EXPECT_TRUE(pumpUntil([&] { return checked.load(); }));
 }
 
 TEST_F(ClientTest, ManyFramesSentAtOnceArriveWholeAndInOrder) {
