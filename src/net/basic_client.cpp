@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <limits>
 
 #include "engine/log.h"
 #include "net/basic_client_err_mono_task.h"
@@ -73,22 +74,28 @@ std::shared_ptr<QNTcpConnection> _AQNBasicClient::getConnectClient() const {
 }
 
 bool _AQNBasicClient::waitThreadsEnded(std::chrono::milliseconds timeout) const {
-  std::unique_lock lock(_m_threadsLock);
-  return _m_threadsEnded.wait_for(lock, timeout, [&] { return _m_iLiveThreads == 0; });
+  std::unique_lock lock(_m_liveThreads->lock);
+  return _m_liveThreads->ended.wait_for(lock, timeout, [&] { return _m_liveThreads->count == 0; });
 }
 
-void _AQNBasicClient::_threadEnded() {
+void _AQNBasicClient::LiveThreads::add() {
+  std::lock_guard guard(lock);
+  ++count;
+}
+
+void _AQNBasicClient::LiveThreads::remove() {
   {
-    std::lock_guard lock(_m_threadsLock);
-    --_m_iLiveThreads;
+    std::lock_guard guard(lock);
+    --count;
   }
-  _m_threadsEnded.notify_all();
+  ended.notify_all();
 }
 
 void _AQNBasicClient::_threadMain(std::shared_ptr<_AQNBasicClient> self, void (_AQNBasicClient::*body)()) {
   ((*self).*body)();
-  self->_threadEnded();
+  std::shared_ptr<LiveThreads> live = self->_m_liveThreads;
   QNMonoTaskMgr::instance().addMonoTask(std::make_shared<QNBasicClientReleaseMonoTask>(std::move(self)));
+  live->remove();
 }
 
 void _AQNBasicClient::login(std::int32_t _socketBufSize) {
@@ -103,14 +110,11 @@ void _AQNBasicClient::login(std::int32_t _socketBufSize) {
   _m_iBufLen = _socketBufSize >= 1 ? _socketBufSize : kDefaultSocketBufSize;
   _m_mesDealTask = std::make_shared<QNBasicClientMesDealMonoTask>(self);
   QNMonoTaskMgr::instance().addNextFrameTask(_m_mesDealTask);
-  {
-    std::lock_guard threads(_m_threadsLock);
-    ++_m_iLiveThreads;
-  }
+  _m_liveThreads->add();
   try {
     _m_tConnectThread = std::thread(&_AQNBasicClient::_threadMain, self, &_AQNBasicClient::_receiveThreadFun);
   } catch (const std::exception& e) {
-    _threadEnded();
+    _m_liveThreads->remove();
     engine::log().error(std::string("_AQNBasicClient.login: cannot start the connection thread: ") + e.what());
     _m_bExit = true;
     _postErr(&_AQNBasicClient::ConnectFail);
@@ -118,6 +122,7 @@ void _AQNBasicClient::login(std::int32_t _socketBufSize) {
 }
 
 void _AQNBasicClient::logout() {
+  _m_bLoggedOut = true;
   _m_bExit = true;
   std::shared_ptr<QNTcpConnection> conn;
   std::shared_ptr<QNTcpConnectAttempt> attempt;
@@ -264,11 +269,16 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<QNTcpConnection>& conn)
       if (n == 0) break;
       splitter.commit(n);
       splitter.split([this](QNBytes&& body) { _onReceiveMes(std::move(body)); });
+      _flushReceived();
     }
     if (!_m_bExit.exchange(true)) _onDisconnect(DisconnectReason::DATA_EMPTY);
     conn->close();
   } catch (...) {
     const std::string why = describe(std::current_exception());
+    try {
+      _flushReceived();  // the whole frames before the failure
+    } catch (...) {
+    }
     if (!_m_bExit.exchange(true)) {
       engine::log().warning("Connection " + _m_sConnectIP + ":" + std::to_string(_m_iConnectPort) +
                             " ended: " + why);
@@ -280,11 +290,10 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<QNTcpConnection>& conn)
 
 void _AQNBasicClient::_onReceiveMes(QNBytes _mes) {
   switch (_m_eClientStat.load()) {
-    case ClientStat::LOGIN: {
-      std::lock_guard lock(_m_receivedLock);
-      _m_lReceivedMesList.push_back(std::move(_mes));
+    case ClientStat::LOGIN:
+      // Collected per read and queued under one lock (_flushReceived).
+      _m_lReceivedBatch.push_back(std::move(_mes));
       break;
-    }
     case ClientStat::CONNECTED: {
       BasicServer::S2C_BasicClientVerifyResult result;
       try {
@@ -312,6 +321,36 @@ void _AQNBasicClient::_onReceiveMes(QNBytes _mes) {
   }
 }
 
+void _AQNBasicClient::_deliverReceived(std::vector<QNBytes>& scratch, int rounds) {
+  if (_m_bLoginSucPending) return;  // a script always hears of the login first
+  for (int round = 0; round < rounds; ++round) {
+    popRecMsg(&scratch);
+    if (scratch.empty()) break;
+    for (auto& body : scratch) {
+      if (_m_bLoggedOut) break;
+      try {
+        receiveMes(std::move(body));
+      } catch (const std::exception& e) {
+        engine::log().error(std::string("receiveMes failed: ") + e.what());
+      } catch (...) {
+        engine::log().error("receiveMes failed with an unknown error");
+      }
+    }
+    scratch.clear();
+  }
+}
+
+void _AQNBasicClient::_flushReceived() {
+  if (_m_lReceivedBatch.empty()) return;
+  std::lock_guard lock(_m_receivedLock);
+  if (_m_lReceivedMesList.empty()) {
+    _m_lReceivedMesList.swap(_m_lReceivedBatch);
+  } else {
+    for (auto& body : _m_lReceivedBatch) _m_lReceivedMesList.push_back(std::move(body));
+    _m_lReceivedBatch.clear();
+  }
+}
+
 void _AQNBasicClient::_onDisconnect(DisconnectReason _reason) {
   switch (_m_eClientStat.load()) {
     case ClientStat::NONE:
@@ -324,8 +363,13 @@ void _AQNBasicClient::_onDisconnect(DisconnectReason _reason) {
     case ClientStat::DISCONNECTED:
       if (getConnectClient()) {
         std::shared_ptr<_AQNBasicClient> self = shared_from_this();
+        // What the server sent before it went is delivered first: a parting message is not lost.
         QNMonoTaskMgr::instance().addMonoTask(std::make_shared<QNBasicClientOBjDelegateMonoTask<DisconnectReason>>(
-            [self](DisconnectReason r) { self->Disconnect(r); }, _reason));
+            [self](DisconnectReason r) {
+              self->_deliverReceived(self->_m_lFinalMsgList, std::numeric_limits<int>::max());
+              self->Disconnect(r);
+            },
+            _reason));
       }
       break;
   }
@@ -333,14 +377,11 @@ void _AQNBasicClient::_onDisconnect(DisconnectReason _reason) {
 }
 
 void _AQNBasicClient::initSendThread() {
-  {
-    std::lock_guard threads(_m_threadsLock);
-    ++_m_iLiveThreads;
-  }
+  _m_liveThreads->add();
   try {
     _m_tSendThread = std::thread(&_AQNBasicClient::_threadMain, shared_from_this(), &_AQNBasicClient::_sendThreadFun);
   } catch (...) {
-    _threadEnded();
+    _m_liveThreads->remove();
     throw;
   }
 }

@@ -112,12 +112,14 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   void initSendThread();
   bool _adoptConnection(int fd);
   void _onReceiveMes(QNBytes _mes);
+  void _flushReceived();
   void _onDisconnect(DisconnectReason _reason);
   void _popQueuedSendMsgs(std::vector<QNBytes>& into);
   void _queueFrame(QNBytes frame);
   void _postErr(void (_AQNBasicClient::*callback)());
-  bool _loginSucPending() const { return _m_bLoginSucPending.load(); }
-  void _threadEnded();
+  // Hands queued bodies to receiveMes on the main thread, for up to `rounds` takes of the queue;
+  // nothing while LoginSuc has yet to run, or once logout() was called.
+  void _deliverReceived(std::vector<QNBytes>& scratch, int rounds);
 
   static inline std::atomic<std::int32_t> _g_serialize{1};
 
@@ -138,10 +140,13 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::vector<QNBytes> _m_lSendMesList;  // under _m_sendLock
   std::condition_variable _m_evSendMesEvent;  // signalled while the send queue is not empty
   std::vector<QNBytes> _m_lReceivedMesList;  // under _m_receivedLock
+  std::vector<QNBytes> _m_lReceivedBatch;    // the connection thread's, bodies of the current read
 
   std::int32_t _m_iMaxFrameSize = QNFrameSplitter::kDefaultMaxFrameSize;
   std::chrono::milliseconds _m_verifyTimeout{0};
   std::atomic<bool> _m_bLoginSucPending{false};
+  std::atomic<bool> _m_bLoggedOut{false};  // bodies still queued are dropped
+  std::vector<QNBytes> _m_lFinalMsgList;   // the main thread's, for delivery before Disconnect
   std::shared_ptr<QNBasicClientMesDealMonoTask> _m_mesDealTask;
   std::shared_ptr<QNTcpConnectAttempt> _m_connectAttempt;  // under _m_connLock
 
@@ -150,9 +155,16 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::mutex _m_receivedLock;
   std::mutex _m_loginLock;
   bool _m_bLoginStarted = false;  // under _m_loginLock
-  mutable std::mutex _m_threadsLock;
-  mutable std::condition_variable _m_threadsEnded;
-  int _m_iLiveThreads = 0;  // under _m_threadsLock
+  // The count of running threads, held apart from the client: a thread ends by handing the
+  // client to the main thread and only then counts itself out, when it may no longer touch it.
+  struct LiveThreads {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;  // under lock
+    void add();
+    void remove();
+  };
+  std::shared_ptr<LiveThreads> _m_liveThreads = std::make_shared<LiveThreads>();
 };
 
 }  // namespace QNPackage

@@ -50,13 +50,11 @@ std::optional<QNBytes> QNProtocolBuf::getByteBuffer() {
   return out;
 }
 
-void QNProtocolBuf::_ensureRoom(const char* op, std::int64_t width) const {
+void QNProtocolBuf::_failRoom(const char* op, std::int64_t width) const {
   if (!_m_bBuf) throw QNProtocolError(std::string("QNProtocolBuf.") + op + ": the buffer holds no array");
-  const std::int64_t size = static_cast<std::int64_t>(_m_bBuf->size());
-  if (_m_iReadPos < 0 || _m_iReadPos + width > size)
-    throw QNProtocolError(std::string("QNProtocolBuf.") + op + ": " + std::to_string(width) +
-                          " bytes do not fit at position " + std::to_string(_m_iReadPos) + " of a " +
-                          std::to_string(size) + "-byte buffer");
+  throw QNProtocolError(std::string("QNProtocolBuf.") + op + ": " + std::to_string(width) +
+                        " bytes do not fit at position " + std::to_string(_m_iReadPos) + " of a " +
+                        std::to_string(_m_bBuf->size()) + "-byte buffer");
 }
 
 template <int Width>

@@ -71,7 +71,11 @@ class QNProtocolBuf {
   friend class QNProtocolCommon;
 
   // Raises QNProtocolError unless `width` bytes fit at the position.
-  void _ensureRoom(const char* op, std::int64_t width) const;
+  void _ensureRoom(const char* op, std::int64_t width) const {
+    if (!_m_bBuf || _m_iReadPos < 0 || _m_iReadPos + width > static_cast<std::int64_t>(_m_bBuf->size()))
+      _failRoom(op, width);
+  }
+  [[noreturn]] void _failRoom(const char* op, std::int64_t width) const;
   template <int Width>
   void _putBigEndian(std::uint64_t value);
   // Reverses `_buf` in place: element i swaps with element length-1-i.

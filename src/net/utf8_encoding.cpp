@@ -1,5 +1,7 @@
 #include "net/utf8_encoding.h"
 
+#include <cstring>
+
 namespace QNBasicProtocolPack {
 
 namespace {
@@ -58,8 +60,8 @@ bool valid(const unsigned char* s, std::size_t size) {
   while (i < size) {
     // ASCII runs are the common case: skip them eight bytes at a time.
     while (i + 8 <= size) {
-      std::uint64_t word = 0;
-      for (int b = 0; b < 8; ++b) word |= static_cast<std::uint64_t>(s[i + b]) << (8 * b);
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
       if (word & 0x8080808080808080ull) break;
       i += 8;
     }

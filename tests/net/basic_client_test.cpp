@@ -175,7 +175,7 @@ TEST_F(ClientTest, ServerClosingBeforeAnsweringGivesLoginFail) {
 struct CloseCase {
   const char* stage;
   std::function<void(TcpPeer&)> server;
-  std::vector<std::string> outcomes;
+  std::vector<std::string> events;
 };
 
 const CloseCase kCloses[] = {
@@ -212,7 +212,23 @@ const CloseCase kCloses[] = {
        p.send(cat({framed(verify_result(3, "in")), framed(text_bytes("whole")), Bytes{0, 0, 0, 9, 1, 2}}));
        p.close();
      },
-     {"LoginSuc(in)", "Disconnect(1)"}},
+     {"LoginSuc(in)", "receiveMes", "Disconnect(1)"}},
+    {"after parting messages (delivered before the Disconnect)",
+     [](TcpPeer& p) {
+       p.readFrame();
+       p.send(framed(verify_result(3, "in")));
+       std::this_thread::sleep_for(100ms);
+       p.send(cat({framed(text_bytes("you were kicked")), framed(text_bytes("bye"))}));
+       p.close();
+     },
+     {"LoginSuc(in)", "receiveMes", "receiveMes", "Disconnect(1)"}},
+    {"after a whole frame and then a length past the cap",
+     [](TcpPeer& p) {
+       p.readFrame();
+       p.send(cat({framed(verify_result(3, "in")), framed(text_bytes("last good")), be32(0x7FFFFFFF)}));
+       p.waitClosedByClient();
+     },
+     {"LoginSuc(in)", "receiveMes", "Disconnect(2)"}},
     {"with an RST after the login",
      [](TcpPeer& p) {
        p.readFrame();
@@ -237,7 +253,7 @@ TEST_F(ClientTest, EveryEndingGivesExactlyOneCallback) {
     auto client = make(server.port());
     client->login();
     settle(*client);
-    EXPECT_EQ(client->outcomes(), c.outcomes) << c.stage;
+    EXPECT_EQ(client->events, c.events) << c.stage;
     EXPECT_EQ(client->getClientStat(), ClientStat::DISCONNECTED) << c.stage;
     EXPECT_TRUE(client->isExit()) << c.stage;
   }
