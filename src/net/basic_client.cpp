@@ -143,6 +143,10 @@ void _AQNBasicClient::logout() {
 void _AQNBasicClient::sendMes(const QNBasicProtocolPack::_IQNProtocolStructure* _mes) {
   if (!_mes) return;
   const std::int32_t full = _mes->GetFullPackBufSize();
+  if (full < 0 || full > std::numeric_limits<std::int32_t>::max() - 4) {
+    engine::log().error("_AQNBasicClient.sendMes: a message of " + std::to_string(full) + " bytes cannot be framed");
+    return;
+  }
   QNBasicProtocolPack::QNProtocolBuf buf(QNBytes(static_cast<std::size_t>(full) + 4));
   buf.putInt(full);
   _mes->makeFullPackage(&buf);
@@ -150,6 +154,11 @@ void _AQNBasicClient::sendMes(const QNBasicProtocolPack::_IQNProtocolStructure* 
 }
 
 void _AQNBasicClient::sendMes(std::span<const std::uint8_t> _mes) {
+  if (_mes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    engine::log().error("_AQNBasicClient.sendMes: " + std::to_string(_mes.size()) +
+                        " bytes do not fit in a frame's 32-bit length");
+    return;
+  }
   QNBytes frame(_mes.size() + 4);
   QNBasicProtocolPack::QNProtocolBuf buf(std::move(frame));
   buf.putInt(static_cast<std::int32_t>(_mes.size()));
