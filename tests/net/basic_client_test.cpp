@@ -300,6 +300,7 @@ TEST_F(ClientTest, AHostThatDoesNotAnswerGivesConnectFailAfterAboutFiveAndAHalfS
   auto client = make(silent.port());
   const auto start = std::chrono::steady_clock::now();
   client->login();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "login does not wait for the connection";
   ASSERT_TRUE(pumpUntil([&] { return !client->events.empty(); }, 12000ms));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(client->firstOutcomeAt - start);
   EXPECT_EQ(client->events, (std::vector<std::string>{"ConnectFail"}));
@@ -345,7 +346,9 @@ TEST_F(ClientTest, LogoutWhileConnectingStillGivesOneFailure) {
     auto client = make(server.port());
     client->login();
     if (round % 2) std::this_thread::sleep_for(50ms);  // sometimes after the connection was made
+    const auto start = std::chrono::steady_clock::now();
     client->logout();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "logout does not wait for the threads";
     settle(*client);
     const auto e = client->events;
     EXPECT_TRUE(e == std::vector<std::string>{"ConnectFail"} || e == std::vector<std::string>{"LoginFail"})
