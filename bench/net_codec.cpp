@@ -3,8 +3,9 @@
 //    the same bytes and fields with memcpy;
 //  - the frame splitter over a stream of 64-byte bodies against a plain copy of each body;
 //  - 64-byte bodies from a local server through a logged-in client into receiveMes (which reads
-//    an int and a string from each), against a plain C++ loop that reads the same bytes from a
-//    loopback socket and splits them.
+//    an int and a string from each), in C++ and in a script's ReciveMessage through the game-server
+//    client, against a plain C++ loop that reads the same bytes from a loopback socket and splits
+//    them.
 //   build/bench/bench_net_codec
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -25,7 +26,9 @@
 #include "net/basic_client.h"
 #include "net/frame_splitter.h"
 #include "net/protocol_buf.h"
+#include "net/kel_gs_client.h"
 #include "net/protocol_message.h"
+#include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mgr.h"
 #include "tasks/qn_mono_task_mono.h"
 
@@ -314,6 +317,54 @@ void BM_ClientDeliveryToReceiveMes(benchmark::State& state) {
   rt.step(1.0 / 30);  // the threads' holds are let go on the main thread
 }
 BENCHMARK(BM_ClientDeliveryToReceiveMes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
+// and the string of each body with the bound codec.
+void BM_ScriptDeliveryToReciveMessage(benchmark::State& state) {
+  QNPackage::QNMonoTaskMgr::resetInstance();
+  QNPackage::QNMonoTaskMono::resetMonoStarted();
+  engine::ManualClock clock;
+  engine::Runtime rt(clock);
+  rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+  K4Engine::LuaManager::Instance()->Init();
+  const auto& env = K4Engine::LuaManager::Env();
+  env->DoString(R"lua(
+    received, sum, loggedIn = 0, 0, false
+    KELGC2USProtocolDispather = {}
+    local d = KELGC2USProtocolDispather
+    function d:GS_LoginSuccess() loggedIn = true end
+    function d:GS_ConnectFail() failed = true end
+    function d:GS_LoginFail() failed = true end
+    function d:GS_DisConnect() failed = true end
+    function d:ReciveMessage(buf)
+      sum = sum + buf:getInt() + #buf:getString()
+      received = received + 1
+    end
+  )lua",
+                "bench");
+  StreamServer server(true);
+  KELGSClient::login("127.0.0.1", server.port(), 1, "bench", "token");
+  auto global = K4Engine::LuaManager::Global();
+  while (!global.Get<bool>("loggedIn") && !global.Get<bool>("failed")) {
+    rt.step(1.0 / 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    server.sendBatch();
+    expected += kFrames;
+    while (global.Get<std::int64_t>("received") < expected && !global.Get<bool>("failed")) rt.step(1.0 / 30);
+  }
+  if (global.Get<bool>("failed")) state.SkipWithError("the connection failed");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  auto client = KELGSClient::Instance();
+  KELGSClient::Reconnect();
+  client->waitThreadsEnded(std::chrono::seconds(5));
+  client.reset();
+  rt.step(1.0 / 30);
+  K4Engine::LuaManager::Instance()->UnInit();
+}
+BENCHMARK(BM_ScriptDeliveryToReciveMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: one thread reads the same bytes from a loopback socket, splits them by their
 // lengths and reads the int and the string's length of each, in a plain loop.
