@@ -24,8 +24,8 @@
 #include "net/protocol_error.h"
 
 #ifndef FUZZ_CHECK
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)           \
+  do {                             \
     if (!(cond)) __builtin_trap(); \
   } while (0)
 #endif

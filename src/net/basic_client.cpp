@@ -134,9 +134,7 @@ void _AQNBasicClient::logout() {
   }
   if (conn) conn->close();
   if (attempt) attempt->interrupt();
-  {
-    std::lock_guard lock(_m_sendLock);
-  }
+  { std::lock_guard lock(_m_sendLock); }
   _m_evSendMesEvent.notify_all();
 }
 
@@ -261,8 +259,8 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<QNTcpConnection>& conn)
     const auto verifyDeadline = std::chrono::steady_clock::now() + _m_verifyTimeout;
     while (!_m_bExit) {
       if (_m_verifyTimeout.count() > 0 && _m_eClientStat == ClientStat::CONNECTED) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(verifyDeadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(verifyDeadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !conn->waitReadable(static_cast<int>(left.count()))) {
           if (_m_eClientStat != ClientStat::CONNECTED) continue;
           engine::log().warning("Connect " + _m_sConnectIP + ":" + std::to_string(_m_iConnectPort) +
@@ -289,8 +287,7 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<QNTcpConnection>& conn)
     } catch (...) {
     }
     if (!_m_bExit.exchange(true)) {
-      engine::log().warning("Connection " + _m_sConnectIP + ":" + std::to_string(_m_iConnectPort) +
-                            " ended: " + why);
+      engine::log().warning("Connection " + _m_sConnectIP + ":" + std::to_string(_m_iConnectPort) + " ended: " + why);
       _onDisconnect(DisconnectReason::READING_ERROR);
     }
     conn->close();
@@ -318,12 +315,13 @@ void _AQNBasicClient::_onReceiveMes(QNBytes _mes) {
       _m_bLoginSucPending = true;
       _m_eClientStat = ClientStat::LOGIN;
       std::shared_ptr<_AQNBasicClient> self = shared_from_this();
-      QNMonoTaskMgr::instance().addMonoTask(std::make_shared<QNBasicClientOBjDelegateMonoTask<std::optional<std::string>>>(
-          [self](std::optional<std::string> msg) {
-            self->_m_bLoginSucPending = false;
-            self->LoginSuc(msg);
-          },
-          result.getCustomRetMsg()));
+      QNMonoTaskMgr::instance().addMonoTask(
+          std::make_shared<QNBasicClientOBjDelegateMonoTask<std::optional<std::string>>>(
+              [self](std::optional<std::string> msg) {
+                self->_m_bLoginSucPending = false;
+                self->LoginSuc(msg);
+              },
+              result.getCustomRetMsg()));
       break;
     }
     default: break;  // dropped

@@ -137,10 +137,10 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::shared_ptr<QNTcpConnection> _m_tcConnectClient;  // under _m_connLock
   std::atomic<ClientStat> _m_eClientStat{ClientStat::NONE};
   std::int32_t _m_iBufLen = kDefaultSocketBufSize;
-  std::vector<QNBytes> _m_lSendMesList;  // under _m_sendLock
+  std::vector<QNBytes> _m_lSendMesList;       // under _m_sendLock
   std::condition_variable _m_evSendMesEvent;  // signalled while the send queue is not empty
-  std::vector<QNBytes> _m_lReceivedMesList;  // under _m_receivedLock
-  std::vector<QNBytes> _m_lReceivedBatch;    // the connection thread's, bodies of the current read
+  std::vector<QNBytes> _m_lReceivedMesList;   // under _m_receivedLock
+  std::vector<QNBytes> _m_lReceivedBatch;     // the connection thread's, bodies of the current read
 
   std::int32_t _m_iMaxFrameSize = QNFrameSplitter::kDefaultMaxFrameSize;
   std::chrono::milliseconds _m_verifyTimeout{0};

@@ -5,8 +5,7 @@ namespace BasicServer {
 using QNBasicProtocolPack::QNProtocolBuf;
 using QNBasicProtocolPack::QNProtocolCommon;
 
-S2C_BasicClientVerifyResult::S2C_BasicClientVerifyResult(std::int64_t socketID,
-                                                         std::optional<std::string> customRetMsg)
+S2C_BasicClientVerifyResult::S2C_BasicClientVerifyResult(std::int64_t socketID, std::optional<std::string> customRetMsg)
     : socketID(socketID), customRetMsg(std::move(customRetMsg)) {}
 
 std::int32_t S2C_BasicClientVerifyResult::GetBufSize() const {

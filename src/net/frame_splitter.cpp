@@ -36,9 +36,9 @@ void QNFrameSplitter::append(std::span<const std::uint8_t> bytes) {
 
 std::int32_t QNFrameSplitter::_lengthAt(std::size_t off) const {
   const std::uint8_t* p = _m_bBuf.get() + off;
-  const auto len = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 |
-                                             static_cast<std::uint32_t>(p[1]) << 16 |
-                                             static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+  const auto len =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
   if (len < 0 || len > _m_iMaxFrameSize)
     throw QNFrameError("frame length " + std::to_string(len) + " is outside 0.." + std::to_string(_m_iMaxFrameSize));
   return len;

@@ -13,8 +13,7 @@ namespace {
 // True when `width` bytes are left at `idx`.
 bool available(std::span<const std::uint8_t> buf, std::int32_t idx, std::int64_t width, const char* op) {
   if (idx < 0)
-    throw QNProtocolError(std::string("QNProtocolCommon.") + op + ": read at negative position " +
-                          std::to_string(idx));
+    throw QNProtocolError(std::string("QNProtocolCommon.") + op + ": read at negative position " + std::to_string(idx));
   return static_cast<std::int64_t>(idx) + width <= static_cast<std::int64_t>(buf.size());
 }
 

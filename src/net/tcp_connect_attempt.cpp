@@ -94,8 +94,7 @@ void QNTcpConnectAttempt::_run() {
     _m_adopt = nullptr;  // let go of the owner now, not when the last holder drops the attempt
   }
   // Logged before the attempt counts as finished, so a waiter that saw it end sees the line too.
-  if (logFailure)
-    engine::log().error("Connect " + _m_sHost + ":" + std::to_string(_m_iPort) + " Fail Mes: " + error);
+  if (logFailure) engine::log().error("Connect " + _m_sHost + ":" + std::to_string(_m_iPort) + " Fail Mes: " + error);
   {
     std::lock_guard lock(_m_lock);
     _m_bFinished = true;
@@ -134,8 +133,8 @@ int QNTcpConnectAttempt::_connect(std::string& error) {
       if (err == EINPROGRESS) {
         err = ETIMEDOUT;
         for (;;) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                  std::chrono::steady_clock::now());
+          const auto left =
+              std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
           if (left.count() <= 0) break;
           pollfd p[2] = {{fd, POLLOUT, 0}, {_m_iWakeFd, POLLIN, 0}};
           const int r = ::poll(p, 2, static_cast<int>(left.count()));

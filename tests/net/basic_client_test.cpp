@@ -15,8 +15,8 @@ using namespace kel_test;
 using QNPackage::ClientStat;
 
 // The verify frame of RecordingClient's defaults: type 7, "user", "secret", "hi".
-const Bytes kVerifyBody = cat({be32(7), {0, 4}, text_bytes("user"), {0, 6}, text_bytes("secret"), {0, 2},
-                               text_bytes("hi")});
+const Bytes kVerifyBody =
+    cat({be32(7), {0, 4}, text_bytes("user"), {0, 6}, text_bytes("secret"), {0, 2}, text_bytes("hi")});
 
 std::string hex(const Bytes& b) {
   std::string out;
@@ -287,8 +287,8 @@ TEST_F(ClientTest, AWebServersAnswerOrGarbageEndsTheAttemptWithOneCallback) {
     client->login();
     settle(*client);
     const auto outcomes = client->outcomes();
-    const bool oneFailure = outcomes == std::vector<std::string>{"ConnectFail"} ||
-                            outcomes == std::vector<std::string>{"LoginFail"};
+    const bool oneFailure =
+        outcomes == std::vector<std::string>{"ConnectFail"} || outcomes == std::vector<std::string>{"LoginFail"};
     const bool loginThenEnd = outcomes.size() == 2 && outcomes[0].starts_with("LoginSuc") &&
                               (outcomes[1] == "Disconnect(1)" || outcomes[1] == "Disconnect(2)");
     EXPECT_TRUE(oneFailure || loginThenEnd) << "round " << round << ": " << ::testing::PrintToString(outcomes);

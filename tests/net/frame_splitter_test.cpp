@@ -1,10 +1,11 @@
 // The frame splitter alone: frames across any chunking, the length bounds, the buffer's growth.
+#include "net/frame_splitter.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "alloc_probe.h"
-#include "net/frame_splitter.h"
 #include "support/tcp_test_server.h"
 
 namespace {

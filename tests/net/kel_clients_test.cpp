@@ -101,7 +101,8 @@ TEST_F(KelClientTest, AGameServerConversationRunsThroughTheScriptsDispatcher) {
       reply:putString(s .. "!")
       host.KELGSClient.Instance:sendMes(reply:getBuf())
     end
-    host.KELGSClient.login("127.0.0.1", )lua" + std::to_string(server.port()) + R"lua(, 3, "1001", "tok-abc")
+    host.KELGSClient.login("127.0.0.1", )lua" +
+      std::to_string(server.port()) + R"lua(, 3, "1001", "tok-abc")
   )lua");
   track();
   ASSERT_TRUE(waitEvents("GS_LoginSuccess(hello gs)|msg 5/1 42 sword|msg 5/1 7 shield")) << events();
@@ -116,8 +117,8 @@ TEST_F(KelClientTest, AGameServerConversationRunsThroughTheScriptsDispatcher) {
 
 TEST_F(KelClientTest, TheLoginServerSendsAllSixValuesAndReportsTheEnd) {
   TcpTestServer server([&](TcpPeer& p) {
-    EXPECT_EQ(p.readFrame(), cat({be32(9), {0, 5}, text_bytes("alice"), {0, 2}, text_bytes("pw"), {0, 3},
-                                  text_bytes("ch1")}));
+    EXPECT_EQ(p.readFrame(),
+              cat({be32(9), {0, 5}, text_bytes("alice"), {0, 2}, text_bytes("pw"), {0, 3}, text_bytes("ch1")}));
     p.send(cat({framed(verify_result(5, "hello ls")), framed(Bytes{1, 2, 3})}));
     p.close();
   });
@@ -155,7 +156,8 @@ TEST_F(KelClientTest, AnInstanceStillConnectingReportsOneFailureToTheSameTable) 
     p.send(framed(verify_result(1, "later")));
     p.waitClosedByClient();
   });
-  const std::string login = "host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 1, 'u', 'p', '')";
+  const std::string login =
+      "host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 1, 'u', 'p', '')";
   run(login);
   track();
   run(login);  // at once: the first is still connecting
@@ -210,8 +212,9 @@ TEST_F(KelClientTest, TheMainComponentsQuitLogsBothClientsOut) {
   run("host.KELLSClient.login('127.0.0.1', " + port + ", 1, 'u', 'p', '')");
   run("host.KELGSClient.login('127.0.0.1', " + port + ", 1, 'a', 't')");
   track();
-  ASSERT_TRUE(pumpUntil([&] { return events().size() == std::string("LS_LoginSuccess(in)|GS_LoginSuccess(in)").size(); }))
-      << events();
+  ASSERT_TRUE(pumpUntil([&] {
+    return events().size() == std::string("LS_LoginSuccess(in)|GS_LoginSuccess(in)").size();
+  })) << events();
   const AppMain::Steps steps = AppMain::DefaultSteps();
   steps.logoutLoginServer();
   steps.logoutGameServer();

@@ -1,5 +1,7 @@
 // The wire forms of the codec, byte for byte: numbers, strings, byte blocks, the zip forms with
 // their asymmetric ranges, short reads and refused writes, round trips.
+#include "net/protocol_buf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "net/protocol_buf.h"
 #include "net/protocol_error.h"
 
 namespace {
@@ -85,8 +86,7 @@ TEST(ZipInt, WritesTheFormTheRangesGiveAndReadsItBack) {
   for (const auto& c : kZipInts) {
     const auto v = static_cast<std::int32_t>(c.value);
     const int size = QNProtocolCommon::GetIntZipSize(v);
-    EXPECT_EQ(written(size, [&](QNProtocolBuf& b) { QNProtocolCommon::ZipPutIntIntoBuf(b, v); }), c.bytes)
-        << c.value;
+    EXPECT_EQ(written(size, [&](QNProtocolBuf& b) { QNProtocolCommon::ZipPutIntIntoBuf(b, v); }), c.bytes) << c.value;
     QNProtocolBuf back = from_hex(c.bytes);
     EXPECT_EQ(QNProtocolCommon::ZipGetIntFromBuf(back), v);
     EXPECT_EQ(back.getCurPos(), size);
@@ -254,7 +254,10 @@ TEST(Writes, ThatDoNotFitChangeNeitherBytesNorPosition) {
       {"putDouble", [](QNProtocolBuf& b) { b.putDouble(7); }},
       {"putString", [](QNProtocolBuf& b) { b.putString("abcd"); }},
       {"putByteBuffer", [](QNProtocolBuf& b) { b.putByteBuffer(std::vector<std::uint8_t>{1}); }},
-      {"cpyByteBuffer", [](QNProtocolBuf& b) { b.cpyByteBuffer(std::vector<std::uint8_t>{1, 2, 3, 4}); }},
+      {"cpyByteBuffer",
+       [](QNProtocolBuf& b) {
+         b.cpyByteBuffer(std::vector<std::uint8_t>{1, 2, 3, 4});
+       }},
       {"zip int", [](QNProtocolBuf& b) { QNProtocolCommon::ZipPutIntIntoBuf(b, 70000); }},
       {"zip long", [](QNProtocolBuf& b) { QNProtocolCommon::ZipPutLongIntoBuf(b, 1LL << 40); }},
   };
@@ -383,9 +386,7 @@ TEST(RoundTrip, EveryKindReadsBackWhatWasWritten) {
       case Long: ASSERT_EQ(buf->getLong(), it.n) << i; break;
       case Float: ASSERT_EQ(buf->getFloat(), static_cast<float>(it.d)) << i; break;
       case Double: ASSERT_EQ(buf->getDouble(), it.d) << i; break;
-      case Str:
-        ASSERT_EQ(buf->getString(), it.s.empty() ? std::nullopt : std::optional<std::string>(it.s)) << i;
-        break;
+      case Str: ASSERT_EQ(buf->getString(), it.s.empty() ? std::nullopt : std::optional<std::string>(it.s)) << i; break;
       case Block: {
         auto block = buf->getByteBuffer();
         if (it.s.empty())
@@ -404,8 +405,12 @@ TEST(RoundTrip, EveryKindReadsBackWhatWasWritten) {
 }
 
 TEST(RoundTrip, FloatSpecialValuesKeepTheirBits) {
-  const double values[] = {0.0, -0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::quiet_NaN()};
+  const double values[] = {0.0,
+                           -0.0,
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::quiet_NaN()};
   for (double v : values) {
     QNProtocolBuf buf(QNBytes(12));
     buf.putDouble(v);

@@ -5,9 +5,9 @@
 #include <random>
 #include <stdexcept>
 
-#define FUZZ_CHECK(cond)                                                             \
-  do {                                                                               \
-    if (!(cond)) throw std::logic_error("fuzz invariant failed: " #cond);           \
+#define FUZZ_CHECK(cond)                                                  \
+  do {                                                                    \
+    if (!(cond)) throw std::logic_error("fuzz invariant failed: " #cond); \
   } while (0)
 #include "../../fuzz/protocol_buf_fuzz.cpp"
 

@@ -1,14 +1,14 @@
 // The connecting step on its own: adoption, a late connection after the attempt was given up,
 // and an attempt stopped in the middle of a connect that hangs.
-#include <gtest/gtest.h>
+#include "net/tcp_connect_attempt.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
 #include "engine/log.h"
-#include "net/tcp_connect_attempt.h"
 #include "support/tcp_test_server.h"
 
 namespace {

@@ -77,7 +77,7 @@ class TcpTestServer {
   std::atomic<int> finished_{0};
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::vector<int> live_fds_;  // under mutex_
+  std::vector<int> live_fds_;          // under mutex_
   std::vector<std::thread> handlers_;  // under mutex_
   std::thread acceptor_;
 };

@@ -96,13 +96,12 @@ void bind_buffer(bridge::Binder& b) {
       .method<&QNProtocolBuf::putFloat>("putFloat")
       .method<&QNProtocolBuf::putLong>("putLong")
       .method<&QNProtocolBuf::putDouble>("putDouble")
-      .method("putString",
-              [](QNProtocolBuf& buf, std::optional<std::string_view> s) { buf.putString(s.value_or("")); })
-      .method("putByteBuffer", [](QNProtocolBuf& buf, std::optional<std::string_view> bytes) {
-        buf.putByteBuffer(bytes_of(bytes.value_or("")));
-      })
-      .method("cpyByteBuffer",
-              [](QNProtocolBuf& buf, std::string_view bytes) { buf.cpyByteBuffer(bytes_of(bytes)); });
+      .method("putString", [](QNProtocolBuf& buf, std::optional<std::string_view> s) { buf.putString(s.value_or("")); })
+      .method("putByteBuffer",
+              [](QNProtocolBuf& buf, std::optional<std::string_view> bytes) {
+                buf.putByteBuffer(bytes_of(bytes.value_or("")));
+              })
+      .method("cpyByteBuffer", [](QNProtocolBuf& buf, std::string_view bytes) { buf.cpyByteBuffer(bytes_of(bytes)); });
 }
 
 // Reads on a bare array (a string): the value and the moved position.
@@ -115,7 +114,8 @@ std::tuple<R, std::int32_t> read_at(R (*read)(std::span<const std::uint8_t>, std
 
 void bind_common(bridge::Binder& b) {
   b.Static("QNBasicProtocolPack.QNProtocolCommon")
-      .function("byte2int", [](std::int32_t value) { return QNProtocolCommon::byte2int(static_cast<std::uint8_t>(value)); })
+      .function("byte2int",
+                [](std::int32_t value) { return QNProtocolCommon::byte2int(static_cast<std::uint8_t>(value)); })
       .function("get", [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::get, buf, idx); })
       .function("getShort",
                 [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getShort, buf, idx); })
@@ -147,11 +147,12 @@ void bind_clients(bridge::Binder& b) {
                                               {"CONNECTED", ClientStat::CONNECTED},
                                               {"LOGIN", ClientStat::LOGIN},
                                               {"DISCONNECTED", ClientStat::DISCONNECTED}});
-  b.Enum<DisconnectReason>("QNPackage.DisconnectReason", {{"NONE", DisconnectReason::NONE},
-                                                          {"DATA_EMPTY", DisconnectReason::DATA_EMPTY},
-                                                          {"READING_ERROR", DisconnectReason::READING_ERROR},
-                                                          {"READING_VERIFY_ERROR", DisconnectReason::READING_VERIFY_ERROR},
-                                                          {"DISCONNECTED", DisconnectReason::DISCONNECTED}});
+  b.Enum<DisconnectReason>("QNPackage.DisconnectReason",
+                           {{"NONE", DisconnectReason::NONE},
+                            {"DATA_EMPTY", DisconnectReason::DATA_EMPTY},
+                            {"READING_ERROR", DisconnectReason::READING_ERROR},
+                            {"READING_VERIFY_ERROR", DisconnectReason::READING_VERIFY_ERROR},
+                            {"DISCONNECTED", DisconnectReason::DISCONNECTED}});
 
   b.Class<_AQNBasicClient>("QNPackage._AQNBasicClient")
       .property("serialzie", &_AQNBasicClient::serialzie)
@@ -180,12 +181,13 @@ void bind_clients(bridge::Binder& b) {
 
   b.Class<KELLSClient, _AQNBasicClient>("KELLSClient")
       .static_property("Instance", [] { return KELLSClient::Instance(); })
-      .function("login",
-                [](const std::string& ip, std::int32_t port, std::int32_t clientType, std::optional<std::string> userName,
-                   std::optional<std::string> password, std::optional<std::string> customMsg) {
-                  KELLSClient::login(ip, port, clientType, userName.value_or(""), password.value_or(""),
-                                     customMsg.value_or(""));
-                })
+      .function(
+          "login",
+          [](const std::string& ip, std::int32_t port, std::int32_t clientType, std::optional<std::string> userName,
+             std::optional<std::string> password, std::optional<std::string> customMsg) {
+            KELLSClient::login(ip, port, clientType, userName.value_or(""), password.value_or(""),
+                               customMsg.value_or(""));
+          })
       .function("Reconnect", [] { KELLSClient::Reconnect(); });
 
   b.Class<KELGSClient, _AQNBasicClient>("KELGSClient")
