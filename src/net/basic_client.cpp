@@ -319,7 +319,7 @@ void _AQNBasicClient::_onReceiveMes(QNBytes _mes) {
           std::make_shared<QNBasicClientOBjDelegateMonoTask<std::optional<std::string>>>(
               [self](std::optional<std::string> msg) {
                 self->_m_bLoginSucPending = false;
-                self->LoginSuc(msg);
+                if (!self->_m_bLoggedOut) self->LoginSuc(msg);  // nothing follows a logout
               },
               result.getCustomRetMsg()));
       break;
@@ -374,7 +374,7 @@ void _AQNBasicClient::_onDisconnect(DisconnectReason _reason) {
         QNMonoTaskMgr::instance().addMonoTask(std::make_shared<QNBasicClientOBjDelegateMonoTask<DisconnectReason>>(
             [self](DisconnectReason r) {
               self->_deliverReceived(self->_m_lFinalMsgList, std::numeric_limits<int>::max());
-              self->Disconnect(r);
+              if (!self->_m_bLoggedOut) self->Disconnect(r);  // nothing follows a logout
             },
             _reason));
       }

@@ -340,6 +340,24 @@ TEST_F(ClientTest, LogoutOfALoggedInClientGivesNoDisconnectAndDropsUndeliveredFr
   EXPECT_EQ(client->getClientStat(), ClientStat::LOGIN) << "logout leaves the state as it was";
 }
 
+TEST_F(ClientTest, NothingFollowsALogoutEvenWhatWasQueuedBeforeIt) {
+  TcpTestServer server([](TcpPeer& p) {
+    p.readFrame();
+    p.send(cat({framed(verify_result(1, "in")), framed(text_bytes("body"))}));
+    p.close();
+  });
+  auto client = make(server.port());
+  client->login();
+  // No frame runs meanwhile: LoginSuc, the body and the Disconnect wait in the queues.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (client->getClientStat() != ClientStat::DISCONNECTED && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(client->getClientStat(), ClientStat::DISCONNECTED);
+  client->logout();
+  settle(*client);
+  EXPECT_TRUE(client->events.empty()) << ::testing::PrintToString(client->events);
+}
+
 TEST_F(ClientTest, LogoutWhileConnectingStillGivesOneFailure) {
   for (int round = 0; round < 4; ++round) {
     TcpTestServer server([](TcpPeer& p) { p.waitClosedByClient(); });
