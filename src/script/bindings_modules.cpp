@@ -7,6 +7,7 @@ void BindEngine(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
+void BindNet(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -16,6 +17,7 @@ const BindingsModule kModules[] = {
     {"util", &BindUtil},
     {"script", &BindScript},
     {"shell", &BindShell},
+    {"net", &BindNet},
 };
 }  // namespace
 
