@@ -8,6 +8,7 @@ void BindUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
+void BindNet(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -18,6 +19,7 @@ const BindingsModule kModules[] = {
     {"util", &BindUtil},
     {"script", &BindScript},
     {"shell", &BindShell},
+    {"net", &BindNet},
 };
 }  // namespace
 
