@@ -1,16 +1,6 @@
 #include "app/commands.h"
 
-#include <cstdio>
-
 namespace kel::app {
-
-namespace {
-int not_built_yet(const char* name) {
-  std::fprintf(stderr, "kel: '%s' is not available in this build yet\n", name);
-  return 1;
-}
-int run_command(std::span<const std::string_view>) { return not_built_yet("run"); }
-}  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> kCommands = {

@@ -5,6 +5,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "net/kel_gs_client.h"
+#include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mono.h"
 
@@ -14,6 +16,12 @@ constexpr float kTargetFrameRate = 30;
 
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
+  s.logoutLoginServer = [] {
+    if (auto client = KELLSClient::Instance()) client->logout();
+  };
+  s.logoutGameServer = [] {
+    if (auto client = KELGSClient::Instance()) client->logout();
+  };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
@@ -21,8 +29,6 @@ AppMain::Steps AppMain::DefaultSteps() {
   //   panelsUpdate       UIPanelManager.Update
   //   loadersCollect     K4Loader.CheckGarbageCollect
   //   panelsUnInit       UIPanelManager.UnInit
-  //   logoutLoginServer  KELLSClient.Instance->logout
-  //   logoutGameServer   KELGSClient.Instance->logout
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }
