@@ -9,6 +9,7 @@ void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
+void BindAscii(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -20,6 +21,7 @@ const BindingsModule kModules[] = {
     {"script", &BindScript},
     {"shell", &BindShell},
     {"net", &BindNet},
+    {"ascii", &BindAscii},
 };
 }  // namespace
 

@@ -51,8 +51,7 @@ ClipSpec NumberedClip(std::string name, int count, int32_t delay) {
 }
 
 std::u16string GridTemplate(int32_t columns, int32_t rows) {
-  std::u16string row_end(16, u' ');
-  row_end[15] = u'\n';
+  const std::u16string row_end = u"<color=#FFFFFF>\n";  // ends the row, shows nothing
   std::u16string out;
   for (int32_t y = 0; y < rows; ++y) {
     for (int32_t x = 0; x < columns; ++x) out += u"<color=#000000>.";

@@ -43,7 +43,8 @@ MotionProRef MakeMotion(const std::vector<ClipSpec>& clips);
 // A clip of `count` frames with `delay` ms each; frame i draws glyph '0' + i at (0, 0).
 ClipSpec NumberedClip(std::string name, int count, int32_t delay = 100);
 
-// A template of `columns` x `rows` cells "<color=#000000>." and a row-end block ending in '\n'.
+// A template of `columns` x `rows` cells "<color=#000000>." and the row-end block
+// "<color=#FFFFFF>\n" after each row.
 std::u16string GridTemplate(int32_t columns, int32_t rows);
 
 }  // namespace kel::test

@@ -1,0 +1,19 @@
+#include "ascii/ascii_components.h"
+
+#include "ascii/ascii_effect.h"
+#include "ascii/ui_ascii_object.h"
+#include "engine/component_registry.h"
+
+void register_ascii_components(engine::ComponentRegistry& r) {
+  r.add<ASCIIEffect>(ASCIIEffect::kTypeName)
+      .field("xAmount", &ASCIIRenderer::xAmount)
+      .field("yAmount", &ASCIIRenderer::yAmount)
+      .field("tmp", &ASCIIRenderer::tmp)
+      .field("resName", &ASCIIEffect::resName);
+  r.add<UIASCIIObject>(UIASCIIObject::kTypeName)
+      .field("xAmount", &ASCIIRenderer::xAmount)
+      .field("yAmount", &ASCIIRenderer::yAmount)
+      .field("tmp", &ASCIIRenderer::tmp)
+      .field("resName", &UIASCIIObject::resName)
+      .field("loop", &UIASCIIObject::loop);
+}

@@ -1,0 +1,48 @@
+#include "ascii/ascii_renderer.h"
+
+#include "engine/font_asset.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+#if __has_include("assets/k4_asset_loader.h")
+#include "assets/k4_asset_loader.h"
+#define KEL_ASCII_HAVE_ASSET_LOADER 1
+#endif
+
+void ASCIIRenderer::Awake() {
+  if (!tmp) tmp = engine::Ref<engine::Text>(GetComponent<engine::Text>());
+  engine::Text* text = tmp.get();
+  if (!text) {
+    engine::log().error("ASCIIRenderer on '" + gameObject().name() + "': no text label to draw into");
+    return;
+  }
+#ifdef KEL_ASCII_HAVE_ASSET_LOADER
+  if (!text->font) {
+    auto loader = K4Engine::K4AssetLoader::Load(kFontPath, {}, K4Engine::K4Loader::E_LoadMode::Sync);
+    if (loader && loader->IsDone()) text->font = std::dynamic_pointer_cast<engine::FontAsset>(loader->Result());
+  }
+#endif
+  if (!m_Grid.SetTemplate(text->units(), xAmount, yAmount)) {
+    // Writes stay inside the rows the template holds; the rest of the grid is not drawn.
+    engine::log().error("ASCIIRenderer on '" + gameObject().name() + "': the template holds " +
+                        std::to_string(text->units().size()) + " code units, too few for " + std::to_string(xAmount) +
+                        " x " + std::to_string(yAmount) + " cells; only " + std::to_string(m_Grid.rows()) +
+                        " rows are drawn");
+  }
+}
+
+void ASCIIRenderer::Tick() {
+  for (size_t i = 0; i < m_ControllerList.size(); ++i) {
+    const std::shared_ptr<ASCIIMotionController> controller = m_ControllerList[i];
+    controller->Update();
+  }
+}
+
+void ASCIIRenderer::Render() {
+  if (m_ControllerList.empty()) return;
+  m_Grid.ResetFromTemplate();
+  for (size_t i = 0; i < m_ControllerList.size(); ++i) {
+    m_ControllerList[i]->Renderer(m_Grid, m_Grid.columns(), m_Grid.rows());
+  }
+  if (engine::Text* text = tmp.get()) text->SetCharArray(m_Grid.renderChars());
+}

@@ -1,0 +1,207 @@
+// ASCII art for scripts: UI pictures (host.UIASCIIObject) with their motion controllers, the map
+// descriptions (host.ASCIIScene.LoadSync(id), host.GridInfo) and the frame-event kinds
+// (host.E_EventType). A Lua function given as a listener is the same listener each time it is
+// given, so RemoveEventListener(name, f) removes what AddEventListener(name, f) added; a script
+// error inside a listener is logged and the controller goes on.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ascii/ascii_motion_controller.h"
+#include "ascii/ascii_renderer.h"
+#include "ascii/ascii_scene.h"
+#include "ascii/ui_ascii_object.h"
+#include "engine/log.h"
+#include "script/bindings_modules.h"
+#include "script/bridge/bridge.h"
+
+KEL_SCRIPT_VALUE_TYPE(GridInfo);
+
+namespace K4Engine {
+
+namespace {
+
+using bridge::Binder;
+using bridge::LuaFunction;
+using EventListener = ASCIIMotionController::EventListener;
+using MotionEndListener = ASCIIMotionController::MotionEndListener;
+
+// The identity of a script function: its interpreter and the function value itself.
+std::pair<const void*, uintptr_t> identity_of(lua_State* L, const LuaFunction& fn) {
+  fn.push(L);
+  const void* value = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  return {fn.life(), reinterpret_cast<uintptr_t>(value)};
+}
+
+void log_listener_failure(const char* what, const std::exception& e) {
+  engine::log().error(std::string("ASCII ") + what + " listener failed: " + e.what());
+}
+
+EventListener event_listener(lua_State* L, const LuaFunction& fn) {
+  if (fn.empty()) throw std::invalid_argument("a listener function is needed");
+  const auto [receiver, handler] = identity_of(L, fn);
+  return EventListener::WithIdentity(receiver, handler, [fn](E_EventType type, int32_t value) {
+    try {
+      fn.Call(static_cast<int32_t>(type), value);
+    } catch (const std::exception& e) {
+      log_listener_failure("event", e);
+    }
+  });
+}
+
+MotionEndListener end_listener(lua_State* L, const LuaFunction& fn) {
+  if (fn.empty()) throw std::invalid_argument("a listener function is needed");
+  const auto [receiver, handler] = identity_of(L, fn);
+  return MotionEndListener::WithIdentity(receiver, handler, [fn] {
+    try {
+      fn.Call();
+    } catch (const std::exception& e) {
+      log_listener_failure("motion end", e);
+    }
+  });
+}
+
+void check_cell(const ASCIIRenderer& r, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= r.grid().columns() || y >= r.grid().rows()) {
+    throw std::out_of_range("the cell (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
+                            std::to_string(r.grid().columns()) + " x " + std::to_string(r.grid().rows()) + " grid");
+  }
+}
+
+template <class E>
+void check_index(const std::vector<E>& v, int64_t i) {
+  if (i < 0 || static_cast<uint64_t>(i) >= v.size()) {
+    throw std::out_of_range("index " + std::to_string(i) + " outside 0.." + std::to_string(v.size()));
+  }
+}
+
+void bind_controller(Binder& b) {
+  using C = ASCIIMotionController;
+  b.Class<C>("ASCIIMotionController")
+      .constructor([] { return std::make_shared<C>(); })
+      .method("Init", [](C& c, std::string_view name) { c.Init(name); })
+      .method<&C::PlayWithIndex>("PlayWithIndex")
+      .method<&C::PlayWithName>("PlayWithName")
+      .method<&C::Hited>("Hited")
+      .method<&C::SetPosition>("SetPosition")
+      .method<&C::SetX>("SetX")
+      .method<&C::SetY>("SetY")
+      .method<&C::GetX>("GetX")
+      .method<&C::GetY>("GetY")
+      .property("Loop", &C::Loop, &C::SetLoop)
+      .property("resName", [](const C& c) { return c.resName(); })
+      .method("AddEventListener",
+              [](C& c, LuaFunction fn, lua_State* L) { c.AddEventListener(event_listener(L, fn)); })
+      .method("RemoveEventListener",
+              [](C& c, LuaFunction fn, lua_State* L) { c.RemoveEventListener(event_listener(L, fn)); })
+      .method("AddMotionEndListener",
+              [](C& c, LuaFunction fn, lua_State* L) { c.AddMotionEndListener(end_listener(L, fn)); })
+      .method("RemoveMotionEndListener",
+              [](C& c, LuaFunction fn, lua_State* L) { c.RemoveMotionEndListener(end_listener(L, fn)); })
+      .method<&C::RemoveAllListeners>("RemoveAllListeners")
+      .method<&C::Dispose>("Dispose");
+}
+
+void bind_pictures(Binder& b) {
+  b.Class<ASCIIRenderer, engine::Behaviour>("ASCIIRenderer")
+      .property("xAmount", [](const ASCIIRenderer& r) { return r.xAmount; })
+      .property("yAmount", [](const ASCIIRenderer& r) { return r.yAmount; })
+      .property("tmp", [](const ASCIIRenderer& r) { return r.tmp.get(); })
+      // Checked here: a script's cell outside the grid is an error, not a write past the template.
+      .method("SetGridElement", [](ASCIIRenderer& r, int32_t x, int32_t y, int32_t val, int32_t c1, int32_t c2,
+                                   int32_t c3, int32_t c4, int32_t c5, int32_t c6) {
+        check_cell(r, x, y);
+        r.SetGridElement(x, y, val, c1, c2, c3, c4, c5, c6);
+      });
+
+  using U = UIASCIIObject;
+  b.Class<U, ASCIIRenderer>("UIASCIIObject")
+      .property("resName", [](const U& u) { return u.resName; },
+                [](U& u, std::vector<std::string> names) { u.resName = std::move(names); })
+      .field<&U::loop>("loop")
+      .method("Load", [](U& u, std::string_view name) { return u.Load(name); })
+      .method("UnLoad", [](U& u, std::string_view name) { u.UnLoad(name); })
+      .method("PlayWithName", [](U& u, std::string_view rName, std::string_view motionName) {
+        u.PlayWithName(rName, motionName);
+      })
+      .method("AddEventListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+        u.AddEventListener(rName, event_listener(L, fn));
+      })
+      .method("RemoveEventListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+        u.RemoveEventListener(rName, event_listener(L, fn));
+      })
+      .method("AddMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+        u.AddMotionEndListener(rName, end_listener(L, fn));
+      })
+      .method("RemoveMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+        u.RemoveMotionEndListener(rName, end_listener(L, fn));
+      })
+      .method("SetLoop", [](U& u, std::string_view rName, bool loop) { u.SetLoop(rName, loop); })
+      .method("ClearAllListeners", [](U& u, std::string_view rName) { u.ClearAllListeners(rName); })
+      .method("SetX", [](U& u, std::string_view rName, int32_t x) { u.SetX(rName, x); })
+      .method("SetY", [](U& u, std::string_view rName, int32_t y) { u.SetY(rName, y); })
+      .method("GetX", [](const U& u, std::string_view rName) { return u.GetX(rName); })
+      .method("GetY", [](const U& u, std::string_view rName) { return u.GetY(rName); });
+}
+
+void bind_scenes(Binder& b) {
+  b.Class<GridInfo>("GridInfo")
+      .constructor([] { return GridInfo{}; })
+      .field<&GridInfo::x>("x")
+      .field<&GridInfo::y>("y")
+      .field<&GridInfo::contentID>("contentID")
+      .field<&GridInfo::artIndex>("artIndex");
+
+  // Arrays of the scene's shapes, indexed from 0 with Length. Elements read as copies.
+  using Cells = bridge::HostArray<GridInfo>;
+  b.Class<Cells>("GridInfoArray")
+      .property("Length", [](const Cells& a) { return static_cast<int32_t>(a.items.size()); })
+      .indexer(
+          [](const Cells& a, int64_t i) {
+            check_index(a.items, i);
+            return a.items[static_cast<size_t>(i)];
+          },
+          [](Cells& a, int64_t i, GridInfo v) {
+            check_index(a.items, i);
+            a.items[static_cast<size_t>(i)] = v;
+          })
+      .meta("__len", [](const Cells& a) { return static_cast<int32_t>(a.items.size()); });
+  using Rows = bridge::HostArray<std::vector<int32_t>>;
+  b.Class<Rows>("System.Int32ArrayArray")
+      .property("Length", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); })
+      .indexer(
+          [](const Rows& a, int64_t i) {
+            check_index(a.items, i);
+            return a.items[static_cast<size_t>(i)];
+          },
+          [](Rows& a, int64_t i, std::vector<int32_t> row) {
+            check_index(a.items, i);
+            a.items[static_cast<size_t>(i)] = std::move(row);
+          })
+      .meta("__len", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); });
+
+  // Members read as the file gave them; "obstacle" and "ids" are nil when the file has none and
+  // otherwise arrays read afresh at each access (changing one changes a copy).
+  b.Class<ASCIIScene>("ASCIIScene")
+      .function("LoadSync", [](int32_t id) { return ASCIIScene::LoadSync(id); })
+      .field<&ASCIIScene::xAmount>("xAmount")
+      .field<&ASCIIScene::yAmount>("yAmount")
+      .property("obstacle", [](const ASCIIScene& s) { return s.obstacle; })
+      .field<&ASCIIScene::bornX>("bornX")
+      .field<&ASCIIScene::bornY>("bornY")
+      .property("ids", [](const ASCIIScene& s) { return s.ids; })
+      .field<&ASCIIScene::eventCount>("eventCount");
+}
+
+}  // namespace
+
+void BindAscii(bridge::Binder& b) {
+  b.Enum<E_EventType>("E_EventType", {{"Hit", E_EventType::Hit}});
+  bind_controller(b);
+  bind_pictures(b);
+  bind_scenes(b);
+}
+
+}  // namespace K4Engine
