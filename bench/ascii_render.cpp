@@ -1,7 +1,8 @@
 // One displayed frame of a 120 x 50 ASCII renderer with 4 motion controllers of 500 glyphs a frame:
-// the controllers' updates, the grid rebuilt and drawn, beside the floor of copying the template
-// once in the same run; and the allocations per steady frame (counted with a replaced global
-// operator new), which must be 0.
+// the controllers' updates (Tick), the grid rebuilt, drawn and handed to its label (Render), the
+// label's parse and the compositor, beside the floor of copying the template once in the same run;
+// and the allocations per steady frame (counted with a replaced global operator new), which must
+// be 0 in the renderer and the controllers.
 //   build/bench/bench_ascii_render
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,14 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
+#include "ascii/ascii_renderer.h"
+#include "engine/canvas.h"
 #include "engine/clock.h"
+#include "engine/rect_transform.h"
 #include "engine/runtime.h"
+#include "engine/text.h"
+#include "frontend/compositor.h"
+#include "frontend/headless_frontend.h"
 #include "motion/motion_writer.h"
 
 // Every allocation of the program passes here while counting is on.
@@ -44,8 +51,7 @@ constexpr int kGlyphs = 500;
 constexpr double kFrame = 1.0 / 30;
 
 std::u16string Template() {
-  std::u16string row_end(16, u' ');
-  row_end[15] = u'\n';
+  const std::u16string row_end = u"<color=#FFFFFF>\n";
   std::u16string out;
   for (int32_t y = 0; y < kRows; ++y) {
     for (int32_t x = 0; x < kColumns; ++x) out += u"<color=#808080> ";
@@ -79,104 +85,190 @@ MotionProRef Motion(unsigned seed) {
   return MotionProHelper::FromBytes(kel::motion::WriteMotion(art));
 }
 
+// A renderer whose steps the benchmark calls itself (or lets the engine call, when hooked).
+class BenchRenderer : public ASCIIRenderer {
+ public:
+  bool hooked = false;
+  void Update() override {
+    if (hooked) Tick();
+  }
+  void LateUpdate() override {
+    if (hooked) Render();
+  }
+  using ASCIIRenderer::Render;
+  using ASCIIRenderer::Tick;
+  void Add(std::shared_ptr<ASCIIMotionController> c) { m_ControllerList.push_back(std::move(c)); }
+};
+
+// A 120 x 50 label filling a 120 x 50 screen, its renderer with four controllers.
 struct Scene {
   engine::ManualClock clock;
   engine::Runtime rt{clock};
-  ascii::ASCIIGrid grid;
-  std::vector<ASCIIMotionController> controllers{kControllers};
+  kel::frontend::HeadlessFrontend screen{{kColumns, kRows}};
+  engine::Text* label = nullptr;
+  BenchRenderer* renderer = nullptr;
+  kel::frontend::Compositor compositor;
+  kel::frontend::CellBuffer cells;
 
   Scene() {
-    grid.SetTemplate(Template(), kColumns, kRows);
+    rt.set_frontend(&screen);
+    auto& canvas_go = rt.CreateGameObject("Canvas", nullptr, std::make_unique<engine::RectTransform>());
+    canvas_go.AddComponent<engine::Canvas>();
+    auto& art = rt.CreateGameObject("Art", &canvas_go.transform(), std::make_unique<engine::RectTransform>());
+    auto& rect = static_cast<engine::RectTransform&>(art.transform());
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    label = &art.AddComponent<engine::Text>();
+    label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    label->verticalOverflow = engine::VerticalWrapMode::Overflow;
+    label->SetText(Template());
+    auto made = std::make_unique<BenchRenderer>();
+    made->xAmount = kColumns;
+    made->yAmount = kRows;
+    renderer = made.get();
+    art.AddComponent(std::move(made));
     for (int i = 0; i < kControllers; ++i) {
-      ASCIIMotionController& c = controllers[i];
-      c.Init("bench", Motion(static_cast<unsigned>(i + 1)));
-      c.SetLoop(true);
-      c.SetPosition(i * 25, i * 5);
-      c.PlayWithIndex(0);
+      auto c = std::make_shared<ASCIIMotionController>();
+      c->Init("bench", Motion(static_cast<unsigned>(i + 1)));
+      c->SetLoop(true);
+      c->SetPosition(i * 25, i * 5);
+      c->PlayWithIndex(0);
+      renderer->Add(std::move(c));
     }
     for (int i = 0; i < 3; ++i) Frame();  // warm: every buffer at its size
   }
-  void Tick() {
-    for (auto& c : controllers) c.Update();
-  }
-  void Render() {
-    grid.ResetFromTemplate();
-    for (const auto& c : controllers) c.Renderer(grid, grid.columns(), grid.rows());
-    benchmark::DoNotOptimize(grid.renderChars().data());
-  }
+  // One displayed frame, step by step as the engine runs it.
   void Frame() {
     rt.step(kFrame);
-    Tick();
-    Render();
+    renderer->Tick();
+    renderer->Render();
+    Compose();
+  }
+  void Compose() {
+    compositor.compose(rt, {kColumns, kRows}, cells);
+    benchmark::DoNotOptimize(cells.cells().data());
   }
 };
 
-// The floor: one copy of the 120 x 50 template (96,800 code units, 378 KiB) with the renderer's copy loop.
+int64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+void CountAllocations(benchmark::State& state, int64_t allocations, bool must_be_zero) {
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  if (must_be_zero && allocations != 0) state.SkipWithError("the renderer or a controller allocated in a steady frame");
+}
+
+// The floor: one copy of the 120 x 50 template (96,800 code units, 189 KiB) with the renderer's
+// copy loop.
 void BM_TemplateCopyFloor(benchmark::State& state) {
   Scene s;
-  const auto from = s.grid.clearChars();
-  std::vector<int32_t> to(from.size());
+  const auto from = s.renderer->grid().clearChars();
+  std::vector<char16_t> to(from.size());
   for (auto _ : state) {
-    ascii::CopyInt32(from.data(), to.data(), from.size());
+    ascii::CopyUnits(from.data(), to.data(), from.size());
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(int32_t)));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_TemplateCopyFloor);
 
 // The same copy with memcpy, for comparison with the loop the renderer uses.
 void BM_TemplateMemcpy(benchmark::State& state) {
   Scene s;
-  const auto from = s.grid.clearChars();
-  std::vector<int32_t> to(from.size());
+  const auto from = s.renderer->grid().clearChars();
+  std::vector<char16_t> to(from.size());
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * sizeof(int32_t));
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(char16_t));
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(int32_t)));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_TemplateMemcpy);
 
-// Render: the template copied over the grid and 4 x 500 glyphs drawn.
-void BM_Render(benchmark::State& state) {
+// Tick: the 4 controllers' updates, each passing a frame, with the engine step that moves time
+// (measured alone below).
+void BM_Tick(benchmark::State& state) {
   Scene s;
-  for (auto _ : state) s.Render();
-}
-BENCHMARK(BM_Render);
-
-// Tick: the 4 controllers' updates (each passes a frame), with the engine frame that moves time.
-void BM_TickWithEngineStep(benchmark::State& state) {
-  Scene s;
+  s.rt.set_frontend(nullptr);  // the engine step draws nothing here
+  int64_t allocations = 0;
   for (auto _ : state) {
     s.rt.step(kFrame);
-    s.Tick();
+    const int64_t before = Allocations();
+    s.renderer->Tick();
+    allocations += Allocations() - before;
   }
+  CountAllocations(state, allocations, true);
 }
-BENCHMARK(BM_TickWithEngineStep);
+BENCHMARK(BM_Tick);
 
-// The engine frame alone (no behaviours): subtract it from the above for the controllers' share.
+// The engine frame alone with the renderer unhooked and no frontend drawing: subtract it from
+// BM_Tick for the controllers' share.
 void BM_EngineStepAlone(benchmark::State& state) {
   Scene s;
+  s.rt.set_frontend(nullptr);
   for (auto _ : state) s.rt.step(kFrame);
 }
 BENCHMARK(BM_EngineStepAlone);
 
-// A whole displayed frame, and the allocations made by the controllers and the renderer in it.
+// Render: the template copied over the grid, 4 x 500 glyphs drawn, the grid handed to the label.
+void BM_Render(benchmark::State& state) {
+  Scene s;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = Allocations();
+    s.renderer->Render();
+    allocations += Allocations() - before;
+  }
+  CountAllocations(state, allocations, true);
+}
+BENCHMARK(BM_Render);
+
+// The label's parse: colour tags and glyphs of the whole grid laid into cells.
+void BM_LabelLayout(benchmark::State& state) {
+  Scene s;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    s.renderer->Render();  // a new text each time, so the layout is made afresh
+    const int64_t before = Allocations();
+    benchmark::DoNotOptimize(&s.label->Layout(kColumns, kRows));
+    allocations += Allocations() - before;
+  }
+  CountAllocations(state, allocations, false);
+}
+BENCHMARK(BM_LabelLayout);
+
+// The compositor: the UI (one label of 120 x 50 glyphs) composed into the screen's cells.
+void BM_Compose(benchmark::State& state) {
+  Scene s;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    s.renderer->Render();
+    const int64_t before = Allocations();
+    s.Compose();
+    allocations += Allocations() - before;
+  }
+  CountAllocations(state, allocations, false);
+}
+BENCHMARK(BM_Compose);
+
+// One whole displayed frame: engine step, Tick, Render, the label's parse and the compositor.
+// The allocation count is the renderer's and the controllers' part (Tick and Render), which must
+// be 0; the label's and the compositor's are in their own benchmarks above.
 void BM_Frame(benchmark::State& state) {
   Scene s;
   int64_t allocations = 0;
   for (auto _ : state) {
     s.rt.step(kFrame);
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
-    s.Tick();
-    s.Render();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const int64_t before = Allocations();
+    s.renderer->Tick();
+    s.renderer->Render();
+    allocations += Allocations() - before;
+    s.Compose();
   }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-  if (allocations != 0) state.SkipWithError("the renderer or a controller allocated in a steady frame");
+  CountAllocations(state, allocations, true);
 }
 BENCHMARK(BM_Frame);
 

@@ -17,7 +17,7 @@ bool ASCIIGrid::SetTemplate(std::u16string_view units, int32_t xAmount, int32_t 
   return rows_ == wanted_rows;
 }
 
-void ASCIIGrid::ResetFromTemplate() { CopyInt32(clearChars_.data(), renderChars_.data(), clearChars_.size()); }
+void ASCIIGrid::ResetFromTemplate() { CopyUnits(clearChars_.data(), renderChars_.data(), clearChars_.size()); }
 
 // Kept out of the compilers' loop-to-memcpy rewriting, which would bring the library call back.
 #if defined(__clang__)
@@ -25,10 +25,10 @@ __attribute__((no_builtin("memcpy")))
 #elif defined(__GNUC__)
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
-void CopyInt32(const int32_t* __restrict from, int32_t* __restrict to, size_t count) {
+void CopyUnits(const char16_t* __restrict from, char16_t* __restrict to, size_t count) {
   // 64 bytes a step as four 16-byte moves (a fixed-size copy compiles to plain loads and stores).
   size_t i = 0;
-  for (; i + 16 <= count; i += 16) __builtin_memcpy(to + i, from + i, 64);
+  for (; i + 32 <= count; i += 32) __builtin_memcpy(to + i, from + i, 64);
   for (; i < count; ++i) to[i] = from[i];
 }
 

@@ -53,12 +53,12 @@ std::u16string BlankTemplate(int32_t columns, int32_t rows) {
 
 }  // namespace
 
-std::string GridAsAnsi(const int32_t* units, int32_t columns, int32_t rows) {
+std::string GridAsAnsi(const char16_t* units, int32_t columns, int32_t rows) {
   std::string out;
   int last = -1;
   for (int32_t y = 0; y < rows; ++y) {
     for (int32_t x = 0; x < columns; ++x) {
-      const int32_t* cell = units + 16 * (x + y * (columns + 1));
+      const char16_t* cell = units + 16 * (x + y * (columns + 1));
       int rgb = 0;
       bool ok = true;
       for (int k = 0; k < 6 && ok; ++k) {
@@ -77,8 +77,8 @@ std::string GridAsAnsi(const int32_t* units, int32_t columns, int32_t rows) {
         out += sgr;
         last = want;
       }
-      const int32_t g = cell[15];
-      AppendUtf8(out, g >= 0x20 && g <= 0xFFFF ? static_cast<char32_t>(g) : U' ');
+      const char16_t g = cell[15];
+      AppendUtf8(out, g >= 0x20 ? static_cast<char32_t>(g) : U' ');
     }
     out += "\x1b[0m\x1b[K\r\n";
     last = -1;

@@ -21,6 +21,6 @@ int PlayInTerminal(const MotionProRef& motion, const PlayOptions& options);
 
 // The grid as ANSI text: one line per row, each glyph in its cell's colour (used by the player;
 // also handy for tests). Cells with broken colour digits are shown in the terminal's colour.
-std::string GridAsAnsi(const int32_t* units, int32_t columns, int32_t rows);
+std::string GridAsAnsi(const char16_t* units, int32_t columns, int32_t rows);
 
 }  // namespace kel::motion
