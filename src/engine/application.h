@@ -19,6 +19,9 @@ class Application {
   // The device platform the host reports ("android", to match the packaged bundles).
   std::string platform = "android";
 
+  // A development run (kel run --dev): scripts come from the package's plain files.
+  bool developmentRun = false;
+
   int targetFrameRate = -1;  // -1: as fast as the frontend allows
   bool isFocused = true;
   bool quitRequested = false;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/component_registry.h"
 #include "engine/log.h"
+#include "engine/player_prefs.h"
+#include "engine/resources.h"
+#include "engine/scene_manager.h"
 
 namespace engine {
 
@@ -22,7 +26,13 @@ void guarded_callback(Behaviour& b, const char* what, F&& f) {
 
 Runtime* Runtime::current() { return g_current; }
 
-Runtime::Runtime(Clock& clock) : clock_(clock), routines_(time_) {
+Runtime::Runtime(Clock& clock)
+    : clock_(clock),
+      routines_(time_),
+      registry_(std::make_unique<ComponentRegistry>()),
+      resources_(std::make_unique<Resources>(application_)),
+      scene_manager_(std::make_unique<SceneManager>(*this)) {
+  register_engine_components(*registry_);
   start_real_ = last_real_ = clock_.now();
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   dont_destroy_ = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -39,7 +49,17 @@ Runtime::~Runtime() {
       scene->roots_.pop_back();
     }
   }
+  save_prefs();
   if (g_current == this) g_current = previous_;
+}
+
+PlayerPrefs& Runtime::player_prefs() {
+  if (!prefs_) prefs_ = std::make_unique<PlayerPrefs>(application_.persistentDataPath);
+  return *prefs_;
+}
+
+void Runtime::save_prefs() {
+  if (prefs_ && prefs_->dirty()) prefs_->Save();
 }
 
 std::vector<Scene*> Runtime::scenes() const {
@@ -203,6 +223,7 @@ void Runtime::run_quit() {
     if (Behaviour* b = live_[i]) guarded_callback(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
   }
   --pass_depth_;
+  save_prefs();
   quit_done_ = true;
 }
 
@@ -215,6 +236,7 @@ void Runtime::step(double dt) {
 
 void Runtime::frame() {
   if (quit_done_) return;
+  in_frame_ = true;
   const double real = clock_.now();
   const double dt = std::max(0.0, real - last_real_);
   last_real_ = real;
@@ -265,8 +287,17 @@ void Runtime::frame() {
   }
   std::erase_if(pending_destroy_, [](const PendingDestroy& p) { return !p.object; });
 
-  for (size_t i = 0; i < end_of_frame_.size(); ++i) end_of_frame_[i]();
+  // Background loads that finished: scenes replace the open ones, requests complete.
+  scene_manager_->poll();
+  resources_->poll();
+
+  // A hook may add hooks: each is called from a copy, as the list may move meanwhile.
+  for (size_t i = 0; i < end_of_frame_.size(); ++i) {
+    auto hook = end_of_frame_[i];
+    hook();
+  }
   compact_live();
+  in_frame_ = false;
 
   if (application_.quitRequested && !quit_done_) run_quit();
 }

@@ -20,6 +20,11 @@
 
 namespace engine {
 
+class ComponentRegistry;
+class PlayerPrefs;
+class Resources;
+class SceneManager;
+
 class Runtime {
  public:
   explicit Runtime(Clock& clock);
@@ -47,6 +52,15 @@ class Runtime {
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
   void set_frontend(Frontend* frontend) { frontend_ = frontend; }
+  // The component types prefabs and scenes may name; the engine's own are registered at start.
+  ComponentRegistry& component_registry() { return *registry_; }
+  SceneManager& scene_manager() { return *scene_manager_; }
+  Resources& resources() { return *resources_; }
+  // Stored preferences in the persistent-data folder, read at first use; saved when the
+  // application quits or the engine instance ends, if anything changed.
+  PlayerPrefs& player_prefs();
+  // True while a frame runs (from its start to the end of its end-of-frame work).
+  bool in_frame() const { return in_frame_; }
   Frontend* frontend() const { return frontend_; }
 
   // Objects.
@@ -124,7 +138,13 @@ class Runtime {
   std::vector<PendingDestroy> pending_destroy_;
   std::vector<std::function<void()>> end_of_frame_;
   bool quit_done_ = false;
+  bool in_frame_ = false;
   Runtime* previous_ = nullptr;
+  std::unique_ptr<ComponentRegistry> registry_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> scene_manager_;
+  std::unique_ptr<PlayerPrefs> prefs_;
+  void save_prefs();
 };
 
 }  // namespace engine

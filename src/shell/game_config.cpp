@@ -1,0 +1,167 @@
+#include "shell/game_config.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+
+namespace {
+
+constexpr const char* kResourceName = "GameConfig";
+
+// A decimal 32-bit integer as the configuration's numbers are written: optional surrounding
+// spaces, an optional sign, digits.
+int32_t parse_int32(std::string_view text, const std::string& what) {
+  std::string_view t = text;
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  int64_t value = 0;
+  bool ok = !t.empty() && t.size() <= 10;
+  for (char c : t) {
+    if (c < '0' || c > '9') {
+      ok = false;
+      break;
+    }
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (!ok || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    throw FormatException("PhpReqVersion: " + what + " '" + std::string(text) +
+                          "', which is not a decimal 32-bit integer");
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::unique_ptr<GameConfig> from_asset(const std::shared_ptr<engine::Asset>& asset) {
+  auto text = engine::asset_as<engine::TextAsset>(asset);
+  if (!text) {
+    if (asset) engine::log().error("GameConfig: the resource \"GameConfig\" is a " + asset->type_name() +
+                                   ", not a configuration file");
+    return nullptr;
+  }
+  return GameConfig::FromJson(text->text(), "Resources/GameConfig");
+}
+
+}  // namespace
+
+const engine::FieldTable<GameConfig>& GameConfig::JsonFields() {
+  static const engine::FieldTable<GameConfig> table = [] {
+    engine::FieldTable<GameConfig> t;
+    t.field("m_DefaultLanguage", &GameConfig::m_DefaultLanguage)
+        .field("m_PHPUrl", &GameConfig::m_PHPUrl)
+        .field("m_CDNUrl", &GameConfig::m_CDNUrl)
+        .field("m_PlatformId", &GameConfig::m_PlatformId)
+        .field("m_AreaId", &GameConfig::m_AreaId)
+        .field("m_ChannelId", &GameConfig::m_ChannelId)
+        .field("m_GameId", &GameConfig::m_GameId)
+        .field("m_Version", &GameConfig::m_Version)
+        .field("m_DevicePlatform", &GameConfig::m_DevicePlatform)
+        .field("m_BuildType", &GameConfig::m_BuildType)
+        .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode);
+    return t;
+  }();
+  return table;
+}
+
+std::unique_ptr<GameConfig> GameConfig::FromJson(std::string_view text, const std::string& source) {
+  engine::Json json;
+  try {
+    json = engine::Json::parse(text.begin(), text.end());
+  } catch (const engine::Json::parse_error& e) {
+    engine::log().error(source + ": not valid JSON: " + e.what());
+    return nullptr;
+  }
+  if (!json.is_object()) {
+    engine::log().error(source + ": a configuration must be a JSON object of fields (m_CDNUrl, ...), " +
+                        engine::describe_json_kind(json) + " found");
+    return nullptr;
+  }
+  auto config = std::make_unique<GameConfig>();
+  engine::ReadContext ctx(source);
+  JsonFields().read(json, *config, ctx);
+  return config;
+}
+
+GameConfig* GameConfig::Get() {
+  if (m_Config) return m_Config.get();
+  engine::Runtime* rt = engine::Runtime::current();
+  if (!rt) {
+    engine::log().error("GameConfig: no engine instance to load the resource \"GameConfig\" from");
+    return nullptr;
+  }
+  auto asset = rt->resources().Load(kResourceName);
+  if (!asset) {
+    engine::log().error("GameConfig: the built-in resource \"GameConfig\" is missing (" + rt->resources().folder() +
+                        "/GameConfig.json)");
+    return nullptr;
+  }
+  m_Config = from_asset(asset);
+  return m_Config.get();
+}
+
+std::shared_ptr<engine::ResourceRequest> GameConfig::LoadAsync() {
+  if (m_Config) return m_Request;
+  if (m_Request && !m_Request->isDone()) return m_Request;
+  engine::Runtime* rt = engine::Runtime::current();
+  if (!rt) {
+    engine::log().error("GameConfig: no engine instance to load the resource \"GameConfig\" from");
+    return m_Request;
+  }
+  m_Request = rt->resources().LoadAsync(kResourceName);
+  m_Request->on_completed([](engine::AsyncOperation& op) {
+    // A reset (tests) or a newer load makes this one stale; a configuration held meanwhile stays,
+    // as callers may keep pointers to it.
+    if (m_Request.get() != &op || m_Config) return;
+    m_Config = from_asset(static_cast<engine::ResourceRequest&>(op).asset());
+  });
+  return m_Request;
+}
+
+std::unique_ptr<GameConfig> GameConfig::Generate(ZORVLanguage language, std::string phpUrl, std::string cdnUrl,
+                                                 std::string version, E_DevicePlatform devicePlatform,
+                                                 std::string platformId, std::string areaId, std::string gameId,
+                                                 std::string channelId, E_BuildType buildType,
+                                                 E_AssetLoadMode assetLoadMode) {
+  auto c = std::make_unique<GameConfig>();
+  c->m_DefaultLanguage = language;
+  c->m_PHPUrl = std::move(phpUrl);
+  c->m_CDNUrl = std::move(cdnUrl);
+  c->m_Version = std::move(version);
+  c->m_DevicePlatform = devicePlatform;
+  c->m_PlatformId = std::move(platformId);
+  c->m_AreaId = std::move(areaId);
+  c->m_GameId = std::move(gameId);
+  c->m_ChannelId = std::move(channelId);
+  c->m_BuildType = buildType;
+  c->m_AssetLoadMode = assetLoadMode;
+  return c;
+}
+
+void GameConfig::ResetForTests() {
+  m_Config.reset();
+  m_Request.reset();
+}
+
+E_AssetLoadMode GameConfig::AssetLoadMode() const {
+  if (engine::Runtime* rt = engine::Runtime::current(); rt && rt->application().developmentRun) {
+    return E_AssetLoadMode::LocalResources;
+  }
+  return m_AssetLoadMode;
+}
+
+std::string GameConfig::PhpReqVersion() const {
+  const size_t dot = m_Version.rfind('.');
+  const std::string prefix = dot == std::string::npos ? "" : m_Version.substr(0, dot + 1);
+  const std::string last = dot == std::string::npos ? m_Version : m_Version.substr(dot + 1);
+  const int64_t version = parse_int32(last, "the version '" + m_Version + "' ends in");
+  const int64_t channel = parse_int32(m_ChannelId, "the channel id is");
+  // Summed wide: two large parts give their true sum, not a wrapped one.
+  return prefix + std::to_string(version + channel);
+}
