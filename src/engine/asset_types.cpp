@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/asset_bundle_manifest.h"
+#include "engine/audio_clip.h"
+#include "engine/audio_mixer.h"
+#include "engine/font_asset.h"
+#include "engine/material.h"
 #include "engine/prefab.h"
+#include "engine/sprite_atlas.h"
 
 namespace engine {
 
@@ -26,8 +32,17 @@ bool ends_with_nocase(std::string_view s, std::string_view suffix) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+// Largest image decoded: a few header bytes must not make the decoder allocate gigabytes.
+constexpr int64_t kMaxTexturePixels = int64_t{1} << 26;
+
 DecodedAsset decode_texture(std::string name, const std::string& bytes) {
   int w = 0, h = 0, channels = 0;
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), size, &w, &h, &channels) &&
+      static_cast<int64_t>(w) * h > kMaxTexturePixels) {
+    return {nullptr, "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
+                         std::to_string(kMaxTexturePixels) + " a texture may have"};
+  }
   stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                         static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &w, &h,
                                         &channels, 4);
@@ -59,6 +74,7 @@ const char* to_string(AssetKind kind) {
     case AssetKind::AudioClip: return "audio clip";
     case AssetKind::AudioMixer: return "audio mixer";
     case AssetKind::Font: return "font";
+    case AssetKind::Manifest: return "bundle manifest";
   }
   return "unknown";
 }
@@ -66,6 +82,10 @@ const char* to_string(AssetKind kind) {
 std::span<const AssetTypeEntry> asset_type_table() { return kTable; }
 
 AssetKind asset_kind_for(std::string_view file_name) {
+  const size_t slash = file_name.find_last_of('/');
+  if (file_name.substr(slash == std::string_view::npos ? 0 : slash + 1) == "AssetBundleManifest") {
+    return AssetKind::Manifest;
+  }
   for (const auto& e : kTable) {
     if (ends_with_nocase(file_name, e.extension)) return e.kind;
   }
@@ -80,7 +100,8 @@ std::string asset_name_for(std::string_view file_name) {
   return std::string(file_name);
 }
 
-DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const std::string& source) {
+DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const std::string& source,
+                          std::shared_ptr<AssetResolver> siblings) {
   std::string name = asset_name_for(file_name);
   const AssetKind kind = asset_kind_for(file_name);
   switch (kind) {
@@ -93,11 +114,22 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
     }
     case AssetKind::Texture:
       return decode_texture(std::move(name), bytes);
+    case AssetKind::SpriteAtlas:
+      return decode_sprite_atlas(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::Material:
+      return decode_material(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::AudioClip:
+      return decode_audio_clip(std::move(name), bytes);
+    case AssetKind::AudioMixer:
+      return decode_audio_mixer(std::move(name), bytes, source);
+    case AssetKind::Font:
+      return decode_font(std::move(name), bytes, source);
+    case AssetKind::Manifest:
+      return decode_manifest(std::move(name), bytes, source);
     case AssetKind::Unknown:
-      return {nullptr, "no asset type is known for this file's extension"};
-    default:
-      return {nullptr, std::string("the engine cannot load ") + to_string(kind) + " assets yet"};
+      break;
   }
+  return {nullptr, "no asset type is known for this file's extension"};
 }
 
 }  // namespace engine

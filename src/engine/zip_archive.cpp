@@ -92,7 +92,8 @@ bool ZipArchive::contains(const std::string& name) const {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
-std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string& name, std::string* error) const {
+template <class Buffer>
+std::optional<Buffer> ZipArchive::read_entry(const std::string& name, std::string* error) const {
   std::lock_guard lock(impl_->mutex);
   zip_stat_t st;
   zip_stat_init(&st);
@@ -109,18 +110,46 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string& name, st
     set(error, "cannot read entry '" + name + "': " + zip_strerror(impl_->zip));
     return std::nullopt;
   }
-  std::vector<uint8_t> out(static_cast<size_t>(st.size));
-  zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
+  // The announced size is the file's word: allocate it whole only when it is modest, and grow
+  // by blocks beyond, so a few damaged header bytes cannot make us allocate half a gigabyte.
+  constexpr zip_uint64_t kWholeAtOnce = 16u << 20;
+  Buffer out;
+  zip_int64_t got = 0;
+  if (st.size <= kWholeAtOnce) {
+    out.resize(static_cast<size_t>(st.size));
+    got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
+  } else {
+    while (got >= 0 && out.size() < st.size) {
+      const size_t at = out.size();
+      out.resize(static_cast<size_t>(std::min<zip_uint64_t>(st.size, at + kWholeAtOnce)));
+      const zip_int64_t n = zip_fread(f, out.data() + at, out.size() - at);
+      if (n <= 0) {
+        out.resize(at);
+        got = n < 0 ? n : static_cast<zip_int64_t>(at);
+        break;
+      }
+      out.resize(at + static_cast<size_t>(n));
+      got = static_cast<zip_int64_t>(out.size());
+    }
+  }
   // One more byte must not be there: an entry larger than announced is damaged.
   uint8_t extra;
-  zip_int64_t more = zip_fread(f, &extra, 1);
+  zip_int64_t more = got < 0 ? 0 : zip_fread(f, &extra, 1);
   std::string ferr = got < 0 || more < 0 ? zip_file_strerror(f) : "";
   zip_fclose(f);
-  if (got != static_cast<zip_int64_t>(out.size()) || more != 0) {
+  if (got != static_cast<zip_int64_t>(st.size) || more != 0) {
     set(error, "entry '" + name + "' is damaged" + (ferr.empty() ? "" : ": " + ferr));
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string& name, std::string* error) const {
+  return read_entry<std::vector<uint8_t>>(name, error);
+}
+
+std::optional<std::string> ZipArchive::read_string(const std::string& name, std::string* error) const {
+  return read_entry<std::string>(name, error);
 }
 
 }  // namespace engine

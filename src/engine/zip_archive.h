@@ -28,10 +28,14 @@ class ZipArchive {
   bool contains(const std::string& name) const;
   // The entry's bytes; nullopt and `error` set when it is absent, too large or damaged.
   std::optional<std::vector<uint8_t>> read(const std::string& name, std::string* error = nullptr) const;
+  // The same bytes in a string (what the asset decoders take), without a copy.
+  std::optional<std::string> read_string(const std::string& name, std::string* error = nullptr) const;
 
  private:
   struct Impl;
   explicit ZipArchive(std::unique_ptr<Impl> impl);
+  template <class Buffer>
+  std::optional<Buffer> read_entry(const std::string& name, std::string* error) const;
   std::unique_ptr<Impl> impl_;
   std::vector<std::string> names_;
 };
