@@ -2,6 +2,7 @@
 // in by specialising EnumNames:
 //
 //   template <> struct engine::EnumNames<E_BuildType> {
+//     static constexpr std::string_view type_name = "E_BuildType";  // optional, for messages
 //     static constexpr engine::EnumName<E_BuildType> values[] = {{"Release", E_BuildType::Release}, ...};
 //   };
 #pragma once
@@ -40,6 +41,16 @@ std::string_view enum_name(E value) {
     if (v.value == value) return v.name;
   }
   return {};
+}
+
+// The enumeration's own name, when its table gives one.
+template <NamedEnum E>
+constexpr std::string_view enum_type_name() {
+  if constexpr (requires { EnumNames<E>::type_name; }) {
+    return EnumNames<E>::type_name;
+  } else {
+    return "enum";
+  }
 }
 
 // "Release, Debug": the names, for messages.

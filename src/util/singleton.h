@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -52,7 +53,13 @@ class MonoSingleton : public engine::Behaviour {
       engine::log().error("MonoSingleton: no engine instance exists");
       return nullptr;
     }
-    for (T* stray : rt->FindObjectsOfType<T>()) rt->DestroyImmediate(&stray->gameObject());
+    // Handles, not pointers: destroying one stray's object also destroys strays on the same
+    // object or below it.
+    std::vector<engine::Ref<engine::GameObject>> strays;
+    for (T* stray : rt->FindObjectsOfType<T>()) strays.emplace_back(&stray->gameObject());
+    for (const auto& stray : strays) {
+      if (engine::GameObject* go = stray.get()) rt->DestroyImmediate(go);
+    }
     engine::GameObject& go = rt->CreateGameObject(detail::short_type_name(T::kTypeName));
     rt->DontDestroyOnLoad(go);
     // Held before its creation step runs, so the step may already use Instance().
@@ -74,6 +81,10 @@ class MonoSingleton : public engine::Behaviour {
     if (s_Instance.get() == static_cast<T*>(this)) s_Instance.reset();
   }
   std::string type_name() const override { return T::kTypeName; }
+
+ protected:
+  // True for the held instance (also inside its own OnDestroy), false for a stray.
+  bool is_instance() const { return s_Instance.get() == static_cast<const T*>(this); }
 
  private:
   static inline engine::Ref<T> s_Instance;

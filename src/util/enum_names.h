@@ -1,0 +1,77 @@
+// Enumerations seen at run time, by their table of value names (engine::EnumNames): what code
+// that gets the type only at run time (a script asking to parse a value, QNCommon.EnumParse)
+// works with.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/enum_names.h"
+
+namespace K4Engine {
+
+struct EnumEntry {
+  std::string_view name;
+  int64_t value;
+};
+
+// An enumeration's table seen without its type: what code that gets the type at run time
+// (a script asking to parse a value) works with.
+struct EnumInfo {
+  std::string_view name;
+  std::span<const EnumEntry> entries;
+
+  // The first entry named `name` (exactly, or ignoring ASCII case), if any.
+  std::optional<int64_t> ValueOf(std::string_view name, bool ignoreCase = false) const {
+    for (const auto& e : entries) {
+      if (ignoreCase ? equals_ignore_case(e.name, name) : e.name == name) return e.value;
+    }
+    return std::nullopt;
+  }
+  // The name of the first entry with `value`, if any.
+  std::optional<std::string_view> NameOf(int64_t value) const {
+    for (const auto& e : entries) {
+      if (e.value == value) return e.name;
+    }
+    return std::nullopt;
+  }
+
+  static bool equals_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  }
+};
+
+// The run-time view of an enumeration's engine::EnumNames table.
+template <engine::NamedEnum E>
+const EnumInfo& enum_info() {
+  static const std::vector<EnumEntry> entries = [] {
+    std::vector<EnumEntry> out;
+    for (const auto& v : engine::EnumNames<E>::values) out.push_back({v.name, static_cast<int64_t>(v.value)});
+    return out;
+  }();
+  static const EnumInfo info{engine::enum_type_name<E>(), entries};
+  return info;
+}
+
+template <engine::NamedEnum E>
+std::optional<std::string_view> EnumName(E value) {
+  return enum_info<E>().NameOf(static_cast<int64_t>(value));
+}
+
+template <engine::NamedEnum E>
+std::optional<E> EnumFromName(std::string_view name, bool ignoreCase = false) {
+  if (auto v = enum_info<E>().ValueOf(name, ignoreCase)) return static_cast<E>(*v);
+  return std::nullopt;
+}
+
+}  // namespace K4Engine
