@@ -62,8 +62,9 @@ std::shared_ptr<K4Loader> K4Loader::LoadShared(std::type_index type, const std::
   if (CheckReUsed(loader)) loader->m_IsDisposing = false;
   if (callback) {
     if (loader->m_IsDone) {
-      if (!loader->m_Result) Log::W("load error: {0}", url);
-      callback(loader->m_Result != nullptr, loader->m_Result);
+      const Result_t result = loader->Result();
+      if (!result) Log::W("load error: {0}", url);
+      callback(result != nullptr, result);
     } else {
       loader->m_OnLoadFinishedList.push_back(std::move(callback));
     }
@@ -82,10 +83,16 @@ void K4Loader::Init(const std::string& url, const Args& args) {
 void K4Loader::Complete(Result_t result) {
   m_Result = std::move(result);
   m_IsDone = true;
-  const Result_t value = m_IsDisposing ? nullptr : m_Result;
+  const Result_t value = m_IsDisposing || m_Disposed ? nullptr : Result();
   auto callbacks = std::move(m_OnLoadFinishedList);
   m_OnLoadFinishedList.clear();
   for (auto& cb : callbacks) cb(value != nullptr, value);
+  // Disposed while it loaded: nobody can reach what it made, so it is freed now rather than
+  // held (a bundle kept open) for as long as someone still has the loader.
+  if (m_Disposed) {
+    m_Result.reset();
+    OnDispose();
+  }
 }
 
 void K4Loader::Release() {
@@ -103,11 +110,16 @@ void K4Loader::Release() {
 }
 
 void K4Loader::Dispose() {
+  // Once only: a second dispose (a collection after ForceDispose, a release of a stale loader)
+  // must not release what OnDispose released already.
+  if (m_Disposed) return;
   auto self = shared_from_this();  // the cache may hold the last reference
   auto& r = registry();
   auto map = r.m_Cache.find(m_Class);
   if (map == r.m_Cache.end()) return;
+  // Only this loader: after ClearAll the address may belong to a newer one.
   if (auto it = map->second.find(m_URL); it != map->second.end() && it->second.get() == this) map->second.erase(it);
+  m_Disposed = true;
   if (m_IsDone) {
     m_Result.reset();
     OnDispose();

@@ -32,7 +32,9 @@ class K4Loader : public std::enable_shared_from_this<K4Loader> {
   virtual std::string TypeName() const { return "K4Engine.K4Loader"; }
 
   int32_t RefCount() const { return m_RefCount; }
-  const Result_t& Result() const { return m_Result; }
+  // The produced object; empty until done, after disposal, and once the object is destroyed (its
+  // bundle unloaded with its objects).
+  Result_t Result() const { return alive(m_Result) ? m_Result : nullptr; }
   bool IsDone() const { return m_IsDone; }
   const std::string& URL() const { return m_URL; }
   double StartTime() const { return m_StartTime; }
@@ -72,6 +74,15 @@ class K4Loader : public std::enable_shared_from_this<K4Loader> {
     return std::static_pointer_cast<T>(loader);
   }
 
+  // Wraps a typed callback (isOk, T) into the loaders' common one; empty stays empty.
+  template <class T, class Callback>
+  static OnLoadFinished Typed(Callback callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](bool isOk, const Result_t& result) {
+      callback(isOk, std::dynamic_pointer_cast<T>(result));
+    };
+  }
+
   virtual void Init(const std::string& url, const Args& args);
   virtual void Complete(Result_t result);
   virtual void OnPrepareDispose() {}
@@ -79,6 +90,10 @@ class K4Loader : public std::enable_shared_from_this<K4Loader> {
 
   // Real seconds since the application started.
   static double Now();
+  // True for an object that exists and is not destroyed.
+  static bool alive(const Result_t& r) { return r && r->lifeline()->object != nullptr; }
+  // True once Dispose has taken the loader out of use; a disposed loader never becomes usable again.
+  bool IsDisposed() const { return m_Disposed; }
 
   E_LoadMode m_Mode = E_LoadMode::Sync;
   std::vector<OnLoadFinished> m_OnLoadFinishedList;
@@ -95,6 +110,7 @@ class K4Loader : public std::enable_shared_from_this<K4Loader> {
   std::string m_URL;
   double m_StartTime = 0;
   bool m_IsDisposing = false;
+  bool m_Disposed = false;
 };
 
 // Converts a loader's result to the type a typed callback receives (empty for another type).
