@@ -154,7 +154,8 @@ bool K4Loader::CheckReUsed(const std::shared_ptr<K4Loader>& loader) {
 void K4Loader::CheckGarbageCollect() {
   auto& r = registry();
   const double now = Now();
-  if (r.m_LastGCTime >= 0 && now - r.m_LastGCTime < GcIntervalTime()) return;
+  // A clock that restarted (a new engine instance) reads earlier than the last collection.
+  if (r.m_LastGCTime >= 0 && now >= r.m_LastGCTime && now - r.m_LastGCTime < GcIntervalTime()) return;
   r.m_LastGCTime = now;
   DoGarbageCollect(false);
 }

@@ -11,6 +11,7 @@ using K4Engine::K4Loader;
 
 struct Thing : engine::Object {
   explicit Thing(std::string n) : engine::Object(std::move(n)) {}
+  void Kill() { sever(); }  // what destroying an object does to its handles
 };
 
 // Completes at once in Sync mode; in Async mode when the test says so.
@@ -20,6 +21,7 @@ class TestLoader : public K4Loader {
     return K4Loader::Load<TestLoader>(url, std::move(cb), {static_cast<int32_t>(mode)});
   }
   void Finish(bool ok) { Complete(ok ? std::make_shared<Thing>(URL()) : nullptr); }
+  void FinishWith(Result_t result) { Complete(std::move(result)); }
   int disposed = 0;
   static inline int made = 0;
 
@@ -150,6 +152,55 @@ TEST_F(LoaderTest, ClearAllForgetsLoadersAndAStaleDisposeLeavesTheNewOneAlone) {
   EXPECT_EQ(old->disposed, 0);  // forgotten, not told
   old->Dispose();               // an old loader's dispose must not drop the loader now cached
   EXPECT_EQ(TestLoader::Load("x"), fresh);
+}
+
+TEST_F(LoaderTest, ADisposedLoaderReleasesWhatItHoldsOnce) {
+  auto a = TestLoader::Load("x");
+  a->ForceDispose();
+  a->Release();  // a stale holder gives its reference back afterwards
+  K4Loader::ForceDisposeUnused();
+  a->Dispose();
+  EXPECT_EQ(a->disposed, 1);
+  EXPECT_EQ(K4Loader::UnusedCount(), 0u);
+}
+
+TEST_F(LoaderTest, ALoaderDisposedWhileLoadingFreesItsResultWhenItCompletes) {
+  std::vector<bool> results;
+  auto a = TestLoader::Load("slow", [&](bool ok, const K4Loader::Result_t&) { results.push_back(ok); },
+                            K4Loader::E_LoadMode::Async);
+  a->ForceDispose();  // still referenced, so not disposing: only taken out of use
+  auto thing = std::make_shared<Thing>("made late");
+  a->FinishWith(thing);
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(a->disposed, 1);  // what it made is let go at once, not held by whoever keeps the loader
+  EXPECT_EQ(a->Result(), nullptr);
+  EXPECT_EQ(thing.use_count(), 1);
+}
+
+TEST_F(LoaderTest, ADestroyedResultReadsEmpty) {
+  auto thing = std::make_shared<Thing>("x");
+  auto a = TestLoader::Load("later", {}, K4Loader::E_LoadMode::Async);
+  a->FinishWith(thing);
+  EXPECT_EQ(a->Result(), thing);
+  thing->Kill();
+  EXPECT_EQ(a->Result(), nullptr);
+  bool ok = true;
+  engine::LogCapture capture;
+  TestLoader::Load("later", [&](bool isOk, const K4Loader::Result_t& r) { ok = isOk || r; });
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(capture.contains("load error: later"));
+}
+
+TEST_F(LoaderTest, ACollectionIsDueOnAClockThatRestarted) {
+  wait(K4Loader::GcIntervalTime() + 1);
+  K4Loader::CheckGarbageCollect();  // the last collection now lies in this clock's future...
+  engine::ManualClock fresh;
+  engine::Runtime again(fresh);  // ...of a new engine instance whose time starts at 0
+  auto a = TestLoader::Load("x");
+  a->Release();
+  fresh.advance(1.5);
+  K4Loader::CheckGarbageCollect();
+  EXPECT_EQ(a->disposed, 1);
 }
 
 }  // namespace
