@@ -3,7 +3,9 @@
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 //         -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target asset_bundle_fuzz
-//   build-fuzz/fuzz/asset_bundle_fuzz -max_len=65536 fuzz/corpus/asset_bundle
+//   mkdir -p build-fuzz/corpus
+//   build-fuzz/fuzz/asset_bundle_fuzz -max_len=8192 build-fuzz/corpus fuzz/corpus/asset_bundle
+// New inputs go to the first folder; the seeds in fuzz/corpus stay as they are.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
