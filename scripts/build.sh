@@ -17,6 +17,8 @@ esac
 if [ "$row" = minimal ]; then KEL_MINIMAL=1 bash "$root/scripts/install-deps.sh"; else bash "$root/scripts/install-deps.sh"; fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Clones in other folders (CI's fresh clone) share the compiler cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 if [ "$row" = minimal ]; then
   # Headers of optional libraries that fail to compile when included: the minimal row then proves
   # that nothing reaches an optional library except behind its KEL_HAVE_* switch.

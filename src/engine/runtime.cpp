@@ -250,6 +250,7 @@ void Runtime::frame() {
 
   if (frontend_) frontend_->poll_input(input_);
   input_.begin_frame();
+  for (size_t i = 0; i < frame_start_.size(); ++i) frame_start_[i]();
 
   // Start of behaviours that became live since the last frame, including ones their Start adds.
   for (size_t i = 0; i < pending_start_.size(); ++i) {

@@ -99,6 +99,9 @@ class Runtime {
 
   // Called at the end of every frame, after destroys (loaders' collection, tests).
   void add_end_of_frame(std::function<void()> hook) { end_of_frame_.push_back(std::move(hook)); }
+  // Called at the start of every frame, after input and before Start/Update (web requests hand
+  // over what arrived, so the frame's scripts and routines see it).
+  void add_frame_start(std::function<void()> hook) { frame_start_.push_back(std::move(hook)); }
 
   // Behaviours being updated this frame; for benchmarks and diagnostics.
   size_t live_behaviour_count() const { return live_count_; }
@@ -137,6 +140,7 @@ class Runtime {
   };
   std::vector<PendingDestroy> pending_destroy_;
   std::vector<std::function<void()>> end_of_frame_;
+  std::vector<std::function<void()>> frame_start_;
   bool quit_done_ = false;
   bool in_frame_ = false;
   Runtime* previous_ = nullptr;

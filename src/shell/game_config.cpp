@@ -64,7 +64,8 @@ const engine::FieldTable<GameConfig>& GameConfig::JsonFields() {
         .field("m_Version", &GameConfig::m_Version)
         .field("m_DevicePlatform", &GameConfig::m_DevicePlatform)
         .field("m_BuildType", &GameConfig::m_BuildType)
-        .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode);
+        .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode)
+        .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey);
     return t;
   }();
   return table;

@@ -49,6 +49,9 @@ class GameConfig {
   const std::string& Version() const { return m_Version; }
   E_DevicePlatform DevicePlatform() const { return m_DevicePlatform; }
   E_BuildType BuildType() const { return m_BuildType; }
+  // The content server's Ed25519 public key (hex); empty (the default) when the remote version
+  // file is not signed. With a key, the update accepts only a validly signed version file.
+  const std::string& ContentPublicKey() const { return m_ContentPublicKey; }
   // The stored mode, except in a development run (kel run --dev), which reads LocalResources.
   E_AssetLoadMode AssetLoadMode() const;
   // The version sent to the web back end: Version with its last number raised by the channel
@@ -71,6 +74,7 @@ class GameConfig {
   E_DevicePlatform m_DevicePlatform = E_DevicePlatform::pc;
   E_BuildType m_BuildType = E_BuildType::Release;
   E_AssetLoadMode m_AssetLoadMode = E_AssetLoadMode::LocalResources;
+  std::string m_ContentPublicKey;
 
   static inline std::unique_ptr<GameConfig> m_Config;                  // the configuration in use
   static inline std::shared_ptr<engine::ResourceRequest> m_Request;    // the last background load

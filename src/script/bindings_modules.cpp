@@ -1,0 +1,28 @@
+#include "script/bindings_modules.h"
+
+namespace K4Engine {
+
+// Each bindings module lives in script/bindings/NAME_bindings.cpp.
+void BindEngine(bridge::Binder& binder);
+void BindUtil(bridge::Binder& binder);
+void BindScript(bridge::Binder& binder);
+void BindShell(bridge::Binder& binder);
+
+namespace {
+// Every bindings module of the host, in binding order (base types first). A subsystem adds its
+// line here and its file in script/bindings/.
+const BindingsModule kModules[] = {
+    {"engine", &BindEngine},
+    {"util", &BindUtil},
+    {"script", &BindScript},
+    {"shell", &BindShell},
+};
+}  // namespace
+
+std::span<const BindingsModule> AllBindingsModules() { return kModules; }
+
+void BindHostModules(bridge::Binder& binder) {
+  for (const auto& module : kModules) module.bind(binder);
+}
+
+}  // namespace K4Engine

@@ -1,0 +1,426 @@
+#include "script/bridge/class_binder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/game_object.h"
+#include "script/bridge/stack_guard.h"
+
+namespace K4Engine::bridge {
+
+namespace {
+
+const char kFunctorMetatable = 0;  // its address keys the registry
+
+int functor_gc(lua_State* L) {
+  auto* f = static_cast<FunctorBox*>(lua_touserdata(L, 1));
+  if (f && f->destroy) {
+    auto destroy = f->destroy;
+    f->destroy = nullptr;
+    destroy(f);
+  }
+  return 0;
+}
+
+int box_gc(lua_State* L) {
+  Box* b = to_box(L, 1);
+  if (!b) return 0;
+  if (b->holder == Holder::Value && b->type && b->type->destroy_value) b->type->destroy_value(b->ptr);
+  b->~Box();
+  b->magic = 0;  // a resurrected box reads as no host object
+  return 0;
+}
+
+int box_tostring(lua_State* L) {
+  Box* b = to_box(L, 1);
+  if (!b) return luaL_error(L, "not a host object");
+  const char* type = b->type ? b->type->name.c_str() : "host object";
+  if (b->holder == Holder::Ref) {
+    if (!box_alive(*b)) {
+      lua_pushfstring(L, "%s (destroyed)", type);
+    } else {
+      // A component shows the name of its object, as the object shows its own.
+      const engine::Object* o = b->life->object;
+      const auto* c = dynamic_cast<const engine::Component*>(o);
+      lua_pushfstring(L, "%s (%s)", type, (o->name().empty() && c ? c->gameObject().name() : o->name()).c_str());
+    }
+  } else if (b->holder == Holder::Value && b->type && b->type->describe) {
+    const std::string text = b->type->describe(b->ptr);
+    lua_pushlstring(L, text.data(), text.size());
+  } else {
+    lua_pushfstring(L, "%s: %p", type, b->ptr);
+  }
+  return 1;
+}
+
+int box_eq(lua_State* L) {
+  Box* a = to_box(L, 1);
+  Box* b = to_box(L, 2);
+  bool same = false;
+  if (a && b) {
+    if (a->holder == Holder::Value && b->holder == Holder::Value) {
+      same = a->type == b->type && a->type->equal_values && a->type->equal_values(a->ptr, b->ptr);
+    } else if (a->holder == Holder::Ref && b->holder == Holder::Ref) {
+      same = a->life == b->life;
+    } else {
+      same = a->ptr == b->ptr;
+    }
+  }
+  lua_pushboolean(L, same);
+  return 1;
+}
+
+// __index of instances with properties or an indexer. Upvalues: methods, getters, index getter.
+int instance_index(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // methods first: the common case
+  lua_pop(L, 1);
+  if (lua_type(L, 2) == LUA_TNUMBER && lua_type(L, lua_upvalueindex(3)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, lua_upvalueindex(3)));
+    return p->call(L, p);
+  }
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);  // the getters table keeps it
+    return p->call(L, p);
+  }
+  return 1;  // nil
+}
+
+// __newindex of instances. Upvalues: setters, getters, type name, index setter.
+int instance_newindex(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TNUMBER && lua_type(L, lua_upvalueindex(4)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, lua_upvalueindex(4)));
+    return p->call(L, p);
+  }
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return p->call(L, p);
+  }
+  lua_pop(L, 1);
+  const char* type = lua_tostring(L, lua_upvalueindex(3));
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return luaL_error(L, "property '%s' of %s is read-only", key, type);
+  return luaL_error(L, "%s has no property '%s'", type, key);
+}
+
+// __index of class tables, for static properties. Upvalue: static getters.
+int static_index(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return p->call(L, p);
+  }
+  return 1;
+}
+
+// __newindex of class tables. Upvalues: static setters, static getters, class name.
+int static_newindex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TUSERDATA) {
+    auto* p = static_cast<PropertyThunk*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return p->call(L, p);
+  }
+  lua_pop(L, 1);
+  const char* type = lua_tostring(L, lua_upvalueindex(3));
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
+    return luaL_error(L, "static property '%s' of %s is read-only", key, type);
+  return luaL_error(L, "%s has no static member '%s'", type, key);
+}
+
+int class_tostring(lua_State* L) {
+  lua_getmetatable(L, 1);
+  lua_getfield(L, -1, "__class_name");
+  lua_pushfstring(L, "host class %s", lua_tostring(L, -1));
+  return 1;
+}
+
+bool table_empty(lua_State* L, int idx) {
+  lua_pushnil(L);
+  if (lua_next(L, idx)) {
+    lua_pop(L, 2);
+    return false;
+  }
+  return true;
+}
+
+// Rebuilds __index / __newindex of the metatable at `mt` from its parts. Without properties
+// and indexer, __index is the methods table itself: the interpreter then finds methods without
+// calling any C function.
+void refresh_access(lua_State* L, int mt) {
+  StackGuard guard(L, "refresh_access");
+  lua_getfield(L, mt, "__methods");
+  const int methods = lua_gettop(L);
+  lua_getfield(L, mt, "__getters");
+  const int getters = lua_gettop(L);
+  lua_getfield(L, mt, "__setters");
+  const int setters = lua_gettop(L);
+  lua_getfield(L, mt, "__indexget");
+  const int indexget = lua_gettop(L);
+  lua_getfield(L, mt, "__indexset");
+  const int indexset = lua_gettop(L);
+  if (table_empty(L, getters) && lua_isnil(L, indexget)) {
+    lua_pushvalue(L, methods);
+  } else {
+    lua_pushvalue(L, methods);
+    lua_pushvalue(L, getters);
+    lua_pushvalue(L, indexget);
+    lua_pushcclosure(L, instance_index, 3);
+  }
+  lua_setfield(L, mt, "__index");
+  lua_pushvalue(L, setters);
+  lua_pushvalue(L, getters);
+  lua_getfield(L, mt, "__name");
+  lua_pushvalue(L, indexset);
+  lua_pushcclosure(L, instance_newindex, 4);
+  lua_setfield(L, mt, "__newindex");
+  lua_settop(L, methods - 1);
+}
+
+bool is_fixed_field(const char* key) {
+  static const char* const kFixed[] = {"__name", "__metatable", "__gc", "__tostring", "__eq", "__index",
+                                       "__newindex", "__class", "__methods", "__getters", "__setters"};
+  for (const char* f : kFixed)
+    if (std::strcmp(f, key) == 0) return true;
+  return false;
+}
+
+void copy_table(lua_State* L, int from, int to) {
+  lua_pushnil(L);
+  while (lua_next(L, from)) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, to);
+  }
+}
+
+// Pushes the class table at `name`, giving it the class metatable if it has none yet.
+void push_class_table(lua_State* L, const std::string& name) {
+  Binder::push_path(L, name);
+  if (lua_getmetatable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_newtable(L);
+  const int cmt = lua_gettop(L);
+  lua_newtable(L);
+  lua_setfield(L, cmt, "__sgetters");
+  lua_newtable(L);
+  lua_setfield(L, cmt, "__ssetters");
+  lua_pushstring(L, name.c_str());
+  lua_setfield(L, cmt, "__class_name");
+  lua_getfield(L, cmt, "__sgetters");
+  lua_pushcclosure(L, static_index, 1);
+  lua_setfield(L, cmt, "__index");
+  lua_getfield(L, cmt, "__ssetters");
+  lua_getfield(L, cmt, "__sgetters");
+  lua_pushstring(L, name.c_str());
+  lua_pushcclosure(L, static_newindex, 3);
+  lua_setfield(L, cmt, "__newindex");
+  lua_pushcfunction(L, class_tostring);
+  lua_setfield(L, cmt, "__tostring");
+  lua_pushboolean(L, 0);
+  lua_setfield(L, cmt, "__metatable");
+  lua_setmetatable(L, -2);
+}
+
+}  // namespace
+
+void set_functor_metatable(lua_State* L) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kFunctorMetatable) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, functor_gc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kFunctorMetatable);
+  }
+  lua_setmetatable(L, -2);
+}
+
+bool is_bound(lua_State* L, const TypeInfo& info) {
+  const bool bound = lua_rawgetp(L, LUA_REGISTRYINDEX, &info) == LUA_TTABLE;
+  lua_pop(L, 1);
+  return bound;
+}
+
+void Binder::push_path(lua_State* L, std::string_view path) {
+  lua_pushglobaltable(L);
+  if (lua_getfield(L, -1, "host") != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -3, "host");
+  }
+  lua_remove(L, -2);
+  while (!path.empty()) {
+    const size_t dot = path.find('.');
+    const std::string_view part = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    lua_pushlstring(L, part.data(), part.size());
+    if (lua_rawget(L, -2) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushlstring(L, part.data(), part.size());
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+  }
+}
+
+bool Binder::push_existing_path(lua_State* L, std::string_view path) {
+  lua_pushglobaltable(L);
+  lua_pushstring(L, "host");
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  while (lua_type(L, -1) == LUA_TTABLE && !path.empty()) {
+    const size_t dot = path.find('.');
+    const std::string_view part = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+  }
+  if (lua_type(L, -1) == LUA_TTABLE && path.empty()) return true;
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  return false;
+}
+
+void Binder::Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values) {
+  StackGuard guard(L_, "Binder::Enum");
+  push_path(L_, name);
+  for (const auto& [key, value] : values) {
+    lua_pushinteger(L_, value);
+    lua_setfield(L_, -2, key);
+  }
+  lua_pop(L_, 1);
+}
+
+StaticClass::StaticClass(lua_State* L, std::string name) : L_(L), name_(std::move(name)) {
+  StackGuard guard(L_, "StaticClass");
+  push_class_table(L_, name_);
+  lua_pop(L_, 1);
+}
+
+void StaticClass::begin_static(const char*) { Binder::push_path(L_, name_); }
+
+void StaticClass::end_static(const char* name) {
+  lua_pushstring(L_, name);
+  lua_insert(L_, -2);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+}
+
+void StaticClass::add_static_accessor(const char* name, bool setter) {
+  push_class_metatable(L_, name_);
+  lua_getfield(L_, -1, setter ? "__ssetters" : "__sgetters");
+  lua_pushvalue(L_, -3);
+  lua_setfield(L_, -2, name);
+  lua_pop(L_, 3);
+}
+
+void push_class_metatable(lua_State* L, const std::string& class_name) {
+  push_class_table(L, class_name);
+  lua_getmetatable(L, -1);
+  lua_remove(L, -2);
+}
+
+void define_class(lua_State* L, TypeInfo& info, const std::string& name, const TypeInfo* base) {
+  StackGuard guard(L, "define_class");
+  info.name = name;
+  lua_newtable(L);
+  const int mt = lua_gettop(L);
+  lua_pushstring(L, name.c_str());
+  lua_setfield(L, mt, "__name");
+  lua_pushboolean(L, 0);
+  lua_setfield(L, mt, "__metatable");
+  lua_pushcfunction(L, box_gc);
+  lua_setfield(L, mt, "__gc");
+  lua_pushcfunction(L, box_tostring);
+  lua_setfield(L, mt, "__tostring");
+  lua_pushcfunction(L, box_eq);
+  lua_setfield(L, mt, "__eq");
+  for (const char* part : {"__methods", "__getters", "__setters"}) {
+    lua_newtable(L);
+    lua_setfield(L, mt, part);
+  }
+  if (base) {
+    // Inherit the base's members, accessors, indexer and metamethods as they are now.
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, base) != LUA_TTABLE) luaL_error(L, "bind %s before %s", base->name.c_str(), name.c_str());
+    const int bmt = lua_gettop(L);
+    for (const char* part : {"__methods", "__getters", "__setters"}) {
+      lua_getfield(L, bmt, part);
+      lua_getfield(L, mt, part);
+      copy_table(L, lua_gettop(L) - 1, lua_gettop(L));
+      lua_pop(L, 2);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, bmt)) {
+      if (lua_type(L, -2) == LUA_TSTRING && !is_fixed_field(lua_tostring(L, -2))) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, mt);
+      } else {
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  refresh_access(L, mt);
+  lua_pushvalue(L, mt);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &info);
+  push_class_table(L, name);
+  lua_getmetatable(L, -1);
+  lua_pushlightuserdata(L, &info);
+  lua_setfield(L, -2, "__typeinfo");
+  lua_pop(L, 1);
+  lua_setfield(L, mt, "__class");
+  lua_pop(L, 1);
+}
+
+const TypeInfo* class_type_at(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TTABLE || !lua_getmetatable(L, idx)) return nullptr;
+  lua_getfield(L, -1, "__typeinfo");
+  auto* info = static_cast<const TypeInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return info;
+}
+
+bool derives_from(const TypeInfo* type, const TypeInfo* base) {
+  for (; type; type = type->base)
+    if (type == base) return true;
+  return false;
+}
+
+void add_instance_member(lua_State* L, const TypeInfo& info, const char* part, const char* key) {
+  StackGuard guard(L, "add_instance_member", -1);
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &info) != LUA_TTABLE) luaL_error(L, "%s is not bound", info.name.c_str());
+  const int mt = lua_gettop(L);
+  const bool part_table = std::strcmp(part, "__methods") == 0 || std::strcmp(part, "__getters") == 0 ||
+                          std::strcmp(part, "__setters") == 0;
+  if (part_table) {
+    lua_getfield(L, mt, part);
+    lua_pushvalue(L, mt - 1);
+    lua_setfield(L, -2, key);
+    lua_pop(L, 1);
+  } else {
+    lua_pushvalue(L, mt - 1);
+    lua_setfield(L, mt, part);
+  }
+  if (std::strcmp(part, "__methods") != 0) refresh_access(L, mt);
+  lua_pop(L, 2);
+}
+
+}  // namespace K4Engine::bridge

@@ -1,0 +1,373 @@
+// Binding host types for scripts. Every type lives under the global table `host`, namespaces as
+// nested tables ("K4Engine.LuaManager" is host.K4Engine.LuaManager). A class table holds the
+// statics (functions with `.`, properties as fields); calling it constructs; instances are boxes
+// whose methods are called with `:` and whose properties read and write as fields.
+//
+//   Binder b(L);
+//   b.Class<engine::GameObject, engine::Object>("engine.GameObject")
+//       .constructor([](std::string name) { ... })
+//       .method<&engine::GameObject::SetActive>("SetActive")
+//       .property("activeSelf", &engine::GameObject::activeSelf);
+//
+// A base class is bound before the classes derived from it; they copy its members then.
+#pragma once
+
+#include <lua.hpp>
+
+#include <concepts>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+
+#include "script/bridge/box.h"
+#include "script/bridge/call.h"
+
+namespace K4Engine::bridge {
+
+// A property accessor or indexer kept in a userdata and called straight from __index/__newindex.
+struct PropertyThunk : FunctorBox {
+  int (*call)(lua_State*, PropertyThunk*) = nullptr;
+  std::string name;  // "engine.Transform.localPosition", for errors
+};
+template <class F>
+struct PropertyOf final : PropertyThunk {
+  explicit PropertyOf(F fn) : f(std::move(fn)) {
+    destroy = [](FunctorBox* b) { static_cast<PropertyOf*>(b)->~PropertyOf(); };
+  }
+  F f;
+};
+
+template <class F>
+PropertyOf<F>* new_property(lua_State* L, std::string name, F f, int (*call)(lua_State*, PropertyThunk*)) {
+  void* mem = lua_newuserdatauv(L, sizeof(PropertyOf<F>), 0);
+  new (mem) FunctorBox();  // finalizer first, as with new_functor
+  set_functor_metatable(L);
+  auto* p = new (mem) PropertyOf<F>(std::move(f));
+  p->call = call;
+  p->name = std::move(name);
+  return p;
+}
+
+// ---- accessor calls ---------------------------------------------------------------------------
+
+template <class T, class G>
+int getter_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<G>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    T* self = read_self<T>(L, 1);
+    if constexpr (std::is_member_object_pointer_v<G>) {
+      return push_value<decltype(self->*(p->f))>(L, self->*(p->f));
+    } else if constexpr (Signature<G>::Args::size == 2) {  // (object, lua_State*): pushes itself
+      using A0 = typename Signature<G>::template Arg<0>;
+      return push_value<decltype(std::invoke(p->f, self_as<A0>(self), L))>(L, std::invoke(p->f, self_as<A0>(self), L));
+    } else {
+      using A0 = typename Signature<G>::template Arg<0>;
+      return push_value<decltype(std::invoke(p->f, self_as<A0>(self)))>(L, std::invoke(p->f, self_as<A0>(self)));
+    }
+  });
+}
+
+template <class T, class S>
+int setter_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<S>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    T* self = read_self<T>(L, 1);
+    if constexpr (std::is_member_object_pointer_v<S>) {
+      using V = std::remove_cvref_t<decltype(self->*(p->f))>;
+      auto held = ArgOf<V>::get(L, 3);
+      self->*(p->f) = ArgOf<V>::pass_value(std::move(held));
+    } else {
+      using A0 = typename Signature<S>::template Arg<0>;
+      using V = typename Signature<S>::template Arg<1>;
+      auto held = ArgOf<V>::get(L, 3);
+      std::invoke(p->f, self_as<A0>(self), ArgOf<V>::pass(held));
+    }
+    return 0;
+  });
+}
+
+template <class G>
+int static_getter_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<G>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    if constexpr (Signature<G>::Args::size == 1) {  // (lua_State*): pushes itself
+      return push_value<decltype(std::invoke(p->f, L))>(L, std::invoke(p->f, L));
+    } else {
+      return push_value<decltype(std::invoke(p->f))>(L, std::invoke(p->f));
+    }
+  });
+}
+
+template <class S>
+int static_setter_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<S>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    using V = typename Signature<S>::template Arg<0>;
+    auto held = ArgOf<V>::get(L, 3);
+    std::invoke(p->f, ArgOf<V>::pass(held));
+    return 0;
+  });
+}
+
+// Indexers: the key (an integer) at 2, the value (for writes) at 3.
+template <class T, class G>
+int index_get_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<G>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    T* self = read_self<T>(L, 1);
+    using A0 = typename Signature<G>::template Arg<0>;
+    using K = typename Signature<G>::template Arg<1>;
+    auto key = ArgOf<K>::get(L, 2);
+    return push_value<decltype(std::invoke(p->f, self_as<A0>(self), ArgOf<K>::pass(key)))>(
+        L, std::invoke(p->f, self_as<A0>(self), ArgOf<K>::pass(key)));
+  });
+}
+template <class T, class S>
+int index_set_call(lua_State* L, PropertyThunk* thunk) {
+  auto* p = static_cast<PropertyOf<S>*>(thunk);
+  return guarded(L, thunk->name.c_str(), [L, p] {
+    T* self = read_self<T>(L, 1);
+    using A0 = typename Signature<S>::template Arg<0>;
+    using K = typename Signature<S>::template Arg<1>;
+    using V = typename Signature<S>::template Arg<2>;
+    auto key = ArgOf<K>::get(L, 2);
+    auto value = ArgOf<V>::get(L, 3);
+    std::invoke(p->f, self_as<A0>(self), ArgOf<K>::pass(key), ArgOf<V>::pass(value));
+    return 0;
+  });
+}
+
+// ---- the binder -------------------------------------------------------------------------------
+
+// The statics side of a class (or a class of statics only, such as engine.Time).
+class StaticClass {
+ public:
+  StaticClass(lua_State* L, std::string name);
+
+  template <auto Fn>
+  StaticClass& function(const char* name) {
+    begin_static(name);
+    lua_pushstring(L_, qualified(name).c_str());
+    lua_pushcclosure(L_, &static_thunk<void, Fn>, 1);
+    end_static(name);
+    return *this;
+  }
+  template <class F>
+  StaticClass& function(const char* name, F f) {
+    begin_static(name);
+    push_bound<void>(L_, qualified(name).c_str(), std::move(f));
+    end_static(name);
+    return *this;
+  }
+  template <class G>
+  StaticClass& static_property(const char* name, G get) {
+    new_property(L_, qualified(name), std::move(get), &static_getter_call<G>);
+    add_static_accessor(name, /*setter=*/false);
+    return *this;
+  }
+  template <class G, class S>
+  StaticClass& static_property(const char* name, G get, S set) {
+    static_property(name, std::move(get));
+    new_property(L_, qualified(name), std::move(set), &static_setter_call<S>);
+    add_static_accessor(name, /*setter=*/true);
+    return *this;
+  }
+  // A plain value stored in the class table (a constant).
+  template <class V>
+  StaticClass& constant(const char* name, const V& value) {
+    begin_static(name);
+    push_value(L_, value);
+    end_static(name);
+    return *this;
+  }
+
+  const std::string& name() const { return name_; }
+
+ protected:
+  std::string qualified(const char* member) const { return name_ + "." + member; }
+  // Pushes the class table; `end_static` stores the value on top under `name` and pops both.
+  void begin_static(const char* name);
+  void end_static(const char* name);
+  // Stores the accessor userdata on top as the static getter / setter `name`; pops it.
+  void add_static_accessor(const char* name, bool setter);
+
+  lua_State* L_;
+  std::string name_;
+};
+
+// Makes the instance side: the metatable of T's boxes, its members and accessors.
+void define_class(lua_State* L, TypeInfo& info, const std::string& name, const TypeInfo* base);
+// Stores the value on top (a bound function or an accessor userdata) into T's metatable part
+// `part` ("__methods", "__getters", "__setters", "__indexget", "__indexset", or a metamethod
+// name) under `key` (or as the part itself for indexers and metamethods); pops it.
+void add_instance_member(lua_State* L, const TypeInfo& info, const char* part, const char* key);
+
+template <class T>
+class ClassBinder : public StaticClass {
+ public:
+  ClassBinder(lua_State* L, std::string name, const TypeInfo* base) : StaticClass(L, std::move(name)) {
+    TypeInfo& info = type_of<T>();
+    if constexpr (is_value_type_v<T>) {
+      info.value_size = sizeof(T);
+      info.value_align = alignof(T);
+      if constexpr (!std::is_trivially_destructible_v<T>)
+        info.destroy_value = [](void* p) { static_cast<T*>(p)->~T(); };
+      if constexpr (std::equality_comparable<T>)
+        info.equal_values = [](const void* a, const void* b) {
+          return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
+    }
+    if constexpr (std::is_polymorphic_v<T>) register_dynamic_type(typeid(T), &info);
+    define_class(L_, info, name_, base);
+  }
+
+  template <auto M>
+  ClassBinder& method(const char* name) {
+    lua_pushstring(L_, qualified(name).c_str());
+    lua_pushcclosure(L_, &static_thunk<T, M>, 1);
+    add_instance_member(L_, type_of<T>(), "__methods", name);
+    return *this;
+  }
+  // A callable whose first parameter is the object (T&, const T&, T* or a base of T).
+  template <class F>
+  ClassBinder& method(const char* name, F f) {
+    push_bound<T>(L_, qualified(name).c_str(), std::move(f));
+    add_instance_member(L_, type_of<T>(), "__methods", name);
+    return *this;
+  }
+  // A getter: a data member pointer, a member function or a callable taking the object.
+  template <class G>
+  ClassBinder& property(const char* name, G get) {
+    new_property(L_, qualified(name), std::move(get), &getter_call<T, G>);
+    add_instance_member(L_, type_of<T>(), "__getters", name);
+    return *this;
+  }
+  template <class G, class S>
+  ClassBinder& property(const char* name, G get, S set) {
+    property(name, std::move(get));
+    new_property(L_, qualified(name), std::move(set), &setter_call<T, S>);
+    add_instance_member(L_, type_of<T>(), "__setters", name);
+    return *this;
+  }
+  // A data member, readable and writable.
+  template <auto Member>
+  ClassBinder& field(const char* name) {
+    return property(name, Member, Member);
+  }
+  // Integer keys: obj[i] reads get(obj, i), obj[i] = v calls set(obj, i, v).
+  template <class G, class S>
+  ClassBinder& indexer(G get, S set) {
+    new_property(L_, qualified("[]"), std::move(get), &index_get_call<T, G>);
+    add_instance_member(L_, type_of<T>(), "__indexget", nullptr);
+    new_property(L_, qualified("[]"), std::move(set), &index_set_call<T, S>);
+    add_instance_member(L_, type_of<T>(), "__indexset", nullptr);
+    return *this;
+  }
+  // Calling the class table: f's arguments are the call's, its result the new object.
+  template <class F>
+  ClassBinder& constructor(F f) {
+    begin_meta();
+    push_bound<void, 2>(L_, qualified("new").c_str(), std::move(f));
+    end_meta("__call");
+    return *this;
+  }
+  // A metamethod of the instances ("__add", "__len", "__unm", ...).
+  template <class F>
+  ClassBinder& meta(const char* event, F f) {
+    push_bound<void>(L_, qualified(event).c_str(), std::move(f));
+    add_instance_member(L_, type_of<T>(), event, nullptr);
+    return *this;
+  }
+
+  template <auto Fn>
+  ClassBinder& function(const char* name) {
+    StaticClass::function<Fn>(name);
+    return *this;
+  }
+  template <class F>
+  ClassBinder& function(const char* name, F f) {
+    StaticClass::function(name, std::move(f));
+    return *this;
+  }
+  template <class G>
+  ClassBinder& static_property(const char* name, G get) {
+    StaticClass::static_property(name, std::move(get));
+    return *this;
+  }
+  template <class G, class S>
+  ClassBinder& static_property(const char* name, G get, S set) {
+    StaticClass::static_property(name, std::move(get), std::move(set));
+    return *this;
+  }
+  template <class V>
+  ClassBinder& constant(const char* name, const V& value) {
+    StaticClass::constant(name, value);
+    return *this;
+  }
+
+ private:
+  void begin_meta();          // pushes the class table's metatable
+  void end_meta(const char* event);  // stores the value on top into it; pops both
+};
+
+void push_class_metatable(lua_State* L, const std::string& class_name);
+// The bound type of the class table at `idx` (host.engine.Transform), or nullptr.
+const TypeInfo* class_type_at(lua_State* L, int idx);
+bool derives_from(const TypeInfo* type, const TypeInfo* base);
+
+template <class T>
+void ClassBinder<T>::begin_meta() {
+  push_class_metatable(L_, name_);
+}
+template <class T>
+void ClassBinder<T>::end_meta(const char* event) {
+  lua_setfield(L_, -2, event);
+  lua_pop(L_, 1);
+}
+
+class Binder {
+ public:
+  explicit Binder(lua_State* L) : L_(L) {}
+  lua_State* state() const { return L_; }
+
+  template <class T>
+  ClassBinder<T> Class(std::string name) {
+    return ClassBinder<T>(L_, std::move(name), nullptr);
+  }
+  // T derives from Base, which is bound already.
+  template <class T, class Base>
+  ClassBinder<T> Class(std::string name) {
+    static_assert(std::is_base_of_v<Base, T>);
+    TypeInfo& info = type_of<T>();
+    info.base = &type_of<Base>();
+    info.to_base = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+    return ClassBinder<T>(L_, std::move(name), info.base);
+  }
+  StaticClass Static(std::string name) { return StaticClass(L_, std::move(name)); }
+
+  // An enumeration: a table of plain integers.
+  void Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values);
+  template <class E>
+    requires std::is_enum_v<E>
+  void Enum(const std::string& name, std::initializer_list<std::pair<const char*, E>> values) {
+    push_path(L_, name);
+    for (const auto& [key, value] : values) {
+      lua_pushinteger(L_, static_cast<lua_Integer>(value));
+      lua_setfield(L_, -2, key);
+    }
+    lua_pop(L_, 1);
+  }
+
+  // Pushes the table at the dotted `path` under the global `host`, making tables as needed.
+  static void push_path(lua_State* L, std::string_view path);
+  // Pushes the table at `path` if it exists (true), else nil (false); makes nothing.
+  static bool push_existing_path(lua_State* L, std::string_view path);
+
+ private:
+  lua_State* L_;
+};
+
+}  // namespace K4Engine::bridge

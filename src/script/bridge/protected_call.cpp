@@ -1,0 +1,54 @@
+#include "script/bridge/protected_call.h"
+
+namespace K4Engine::bridge {
+
+std::string error_text(lua_State* L, int idx) {
+  size_t n = 0;
+  if (lua_type(L, idx) == LUA_TSTRING) {
+    const char* s = lua_tolstring(L, idx, &n);
+    return std::string(s, n);
+  }
+  if (lua_type(L, idx) == LUA_TNUMBER) {
+    return lua_isinteger(L, idx) ? std::to_string(lua_tointeger(L, idx)) : std::to_string(lua_tonumber(L, idx));
+  }
+  return std::string("(error object is a ") + luaL_typename(L, idx) + " value)";
+}
+
+int traceback_handler(lua_State* L) {
+  const char* msg = nullptr;
+  if (lua_type(L, 1) == LUA_TSTRING) {
+    msg = lua_tostring(L, 1);
+  } else if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+    msg = lua_tostring(L, -1);
+  } else {
+    msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+  }
+  luaL_traceback(L, L, msg, 1);
+  return 1;
+}
+
+void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
+  if (!life.open()) throw ScriptError("the interpreter has been disposed");
+  lua_State* L = life.L;
+  const int top = lua_gettop(L);
+  if (!lua_checkstack(L, 3)) throw ScriptError("Lua stack overflow");
+  lua_pushcfunction(L, traceback_handler);
+  lua_pushcfunction(L, trampoline);
+  lua_pushlightuserdata(L, ctx);
+  ++life.depth;
+  const int status = lua_pcall(L, 1, 0, top + 1);
+  std::string failure;
+  if (status != LUA_OK) {
+    try {
+      failure = error_text(L, -1);
+    } catch (const std::bad_alloc&) {
+      failure = "not enough memory";
+    }
+  }
+  lua_settop(L, top);
+  --life.depth;
+  if (life.retired) life.close_if_idle();  // an interpreter disposed during the call closes now
+  if (status != LUA_OK) throw ScriptError(failure);
+}
+
+}  // namespace K4Engine::bridge

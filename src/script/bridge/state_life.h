@@ -1,0 +1,42 @@
+// What every host-side handle of one interpreter shares: the state while it is open, whether it
+// has been retired (replaced or disposed), and how many host calls are running in it. Closing
+// waits until no call is running, so a script may dispose of its own interpreter.
+#pragma once
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace K4Engine::bridge {
+
+class LuaAllocator;
+
+struct StateLife {
+  lua_State* L = nullptr;  // null once closed
+  bool retired = false;    // no new calls; closed when `depth` reaches 0
+  bool closing = false;    // inside lua_close: references are not released one by one
+  int depth = 0;           // host calls into this state now running
+  int object_cache = LUA_NOREF;
+  LuaAllocator* allocator = nullptr;  // told before the state closes; nullptr: the C heap
+  std::string warning;  // pieces of a Lua warning still being written
+  // Operation names (string literals) whose Lua strings are anchored in the registry, so
+  // looking them up never allocates.
+  std::vector<const char*> interned_names;  // registry slot of the weak table of pushed host objects
+  // Keeps this record alive while the state is open, whoever else lets go of it.
+  std::shared_ptr<StateLife> self;
+
+  // Usable for new calls.
+  bool open() const { return L != nullptr && !retired; }
+  // Closes the state when it is retired and no call is running. May free this record: touch
+  // nothing of it afterwards.
+  void close_if_idle();
+  // Retires the state and closes it now, or when the running calls have returned.
+  void retire();
+};
+
+// The life of the state `L` belongs to (any of its threads).
+inline StateLife& life_of(lua_State* L) { return **static_cast<StateLife**>(lua_getextraspace(L)); }
+
+}  // namespace K4Engine::bridge

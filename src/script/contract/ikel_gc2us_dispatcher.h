@@ -1,0 +1,30 @@
+// The scripts' table "KELGC2USProtocolDispather": messages and events of the game-server client.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "script/bridge/stack.h"
+#include "script/contract/script_interface_base.h"
+
+namespace QNBasicProtocolPack {
+class QNProtocolBuf;
+}
+
+class IKELGC2USDispatcher : public IScriptContract {
+ public:
+  // `buf` is a buffer over one received message, positioned at its first byte.
+  virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
+  virtual void GS_InitFail() = 0;
+  virtual void GS_LoginSuccess(const std::string& message) = 0;
+  virtual void GS_LoginFail() = 0;
+  virtual void GS_ConnectFail() = 0;
+  virtual void GS_DisConnect() = 0;
+};
+
+template <>
+inline constexpr bool K4Engine::bridge::is_script_interface_v<IKELGC2USDispatcher> = true;
+template <>
+struct K4Engine::bridge::ScriptInterface<IKELGC2USDispatcher> {
+  static std::shared_ptr<IKELGC2USDispatcher> From(const LuaTable& table);
+};

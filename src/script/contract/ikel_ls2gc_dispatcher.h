@@ -1,0 +1,30 @@
+// The scripts' table "KELGC2LSProtocolDispather": messages and events of the login-server client.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "script/bridge/stack.h"
+#include "script/contract/script_interface_base.h"
+
+namespace QNBasicProtocolPack {
+class QNProtocolBuf;
+}
+
+class IKELLS2GCDispatcher : public IScriptContract {
+ public:
+  // `buf` is a buffer over one received message, positioned at its first byte.
+  virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
+  virtual void LS_InitFail() = 0;
+  virtual void LS_LoginSuccess(const std::string& message) = 0;
+  virtual void LS_LoginFail() = 0;
+  virtual void LS_ConnectFail() = 0;
+  virtual void LS_DisConnect() = 0;
+};
+
+template <>
+inline constexpr bool K4Engine::bridge::is_script_interface_v<IKELLS2GCDispatcher> = true;
+template <>
+struct K4Engine::bridge::ScriptInterface<IKELLS2GCDispatcher> {
+  static std::shared_ptr<IKELLS2GCDispatcher> From(const LuaTable& table);
+};

@@ -1,0 +1,27 @@
+// The scripts' main table "AppMain" as the main component sees it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "script/bridge/stack.h"
+#include "script/contract/script_interface_base.h"
+
+class ILua_AppMain : public IScriptContract {
+ public:
+  virtual void Entrance() = 0;
+  virtual void Update() = 0;
+  virtual void OnFocus() = 0;
+  virtual void OnLostFocus() = 0;
+  virtual void OnApplicationQuit() = 0;
+  // Declared by the contract; the host never calls them.
+  virtual void OnProcessChanged(int32_t process) = 0;
+  virtual void OnDescChanged(int32_t id) = 0;
+};
+
+template <>
+inline constexpr bool K4Engine::bridge::is_script_interface_v<ILua_AppMain> = true;
+template <>
+struct K4Engine::bridge::ScriptInterface<ILua_AppMain> {
+  static std::shared_ptr<ILua_AppMain> From(const LuaTable& table);
+};

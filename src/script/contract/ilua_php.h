@@ -1,0 +1,21 @@
+// The scripts' table "php": purchases the billing service completed outside a payment call.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "script/bridge/stack.h"
+#include "script/contract/script_interface_base.h"
+
+class ILua_PHP : public IScriptContract {
+ public:
+  virtual void DoRecharge(const std::string& productId, const std::string& token, const std::string& signature,
+                          const std::string& signData) = 0;
+};
+
+template <>
+inline constexpr bool K4Engine::bridge::is_script_interface_v<ILua_PHP> = true;
+template <>
+struct K4Engine::bridge::ScriptInterface<ILua_PHP> {
+  static std::shared_ptr<ILua_PHP> From(const LuaTable& table);
+};

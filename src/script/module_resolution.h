@@ -1,0 +1,29 @@
+// Where a script module's text lives, from its name: "a.b.c" and "panels/LoginPanel" become a
+// packaged asset address ("luascript/b_lua/panels_LoginPanel.lua.txt") or, in the development
+// layout, a plain file under the package's LuaScripts/ folder.
+//
+// Module names cannot climb out of those folders: every "." becomes "/", so no ".." survives.
+#pragma once
+
+#include <string>
+
+#include "shell/shell_enums.h"
+
+namespace K4Engine {
+
+struct ModuleLocation {
+  enum class Kind { Asset, File, None };
+  Kind kind = Kind::None;
+  std::string path;  // the asset address or the file path
+};
+
+struct ModuleFolders {
+  std::string luaFilePathEditor;   // PathConfig.LuaFilePath_Editor
+  std::string projectAssetPkgRes;  // PathConfig.ProjectAssetPkgRes
+};
+
+// Resolves the module `file` (rewritten in place: dots become slashes, "flatbuffers" becomes
+// "global/flatbuffers", and in the bundle mode the asset address) for the load mode `mode`.
+ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const ModuleFolders& folders);
+
+}  // namespace K4Engine

@@ -1,0 +1,115 @@
+#include "shell/app_main.h"
+
+#include <exception>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "script/lua_manager.h"
+#include "tasks/qn_mono_task_mono.h"
+
+namespace {
+constexpr float kTargetFrameRate = 30;
+}
+
+AppMain::Steps AppMain::DefaultSteps() {
+  Steps s;
+  // Not built yet; their subsystems fill them in here:
+  //   soundInit          SoundManager.Init
+  //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
+  //   panelsBackKey      UIPanelManager.OnKeyBackPress
+  //   panelsUpdate       UIPanelManager.Update
+  //   loadersCollect     K4Loader.CheckGarbageCollect
+  //   panelsUnInit       UIPanelManager.UnInit
+  //   logoutLoginServer  KELLSClient.Instance->logout
+  //   logoutGameServer   KELGSClient.Instance->logout
+  //   languageUnInit     LanguageHelper.UnInit
+  return s;
+}
+
+AppMain::Steps& AppMain::steps() {
+  static Steps s = DefaultSteps();
+  return s;
+}
+
+bool AppMain::callScript(const char* what, const std::function<void()>& call) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    engine::log().error(std::string("AppMain: ") + what + " failed: " + e.what());
+    return false;
+  }
+}
+
+ILua_AppMain* AppMain::appMainTable() {
+  if (luaAppMain && !luaAppMain->IsAlive()) luaAppMain.reset();  // its interpreter was replaced
+  if (luaAppMain || quit_) return luaAppMain.get();
+  const auto& env = K4Engine::LuaManager::Env();
+  if (!env) return nullptr;
+  callScript("fetching the table AppMain", [&] {
+    auto table = env->Global().Get<K4Engine::bridge::LuaRef>("AppMain");
+    if (table.type() == LUA_TTABLE)
+      luaAppMain = K4Engine::bridge::ScriptInterface<ILua_AppMain>::From(K4Engine::bridge::LuaTable(std::move(table)));
+  });
+  return luaAppMain.get();
+}
+
+void AppMain::Awake() {
+  s_IsEnterGame = true;
+  runtime().application().targetFrameRate = static_cast<int>(kTargetFrameRate);
+  m_Instance = engine::Ref<AppMain>(this);
+  runtime().DontDestroyOnLoad(gameObject());
+  if (!GetComponent<QNPackage::QNMonoTaskMono>()) gameObject().AddComponent<QNPackage::QNMonoTaskMono>();
+  if (!callScript("loading the module entrance/AppMain",
+                  [] { K4Engine::LuaManager::Instance()->require_ex("entrance/AppMain"); }))
+    return;
+  ILua_AppMain* app = appMainTable();
+  if (!app) {
+    engine::log().error("AppMain: the module entrance/AppMain left no global table AppMain; Entrance() is not called");
+    return;
+  }
+  callScript("AppMain.Entrance()", [app] { app->Entrance(); });
+}
+
+void AppMain::Start() {
+  if (steps().soundInit) steps().soundInit();
+}
+
+void AppMain::Update() {
+  Steps& s = steps();
+  engine::Input& input = runtime().input();
+  if (input.GetMouseButtonDown(0) && s.clickEffect) s.clickEffect(input.mousePosition());
+  if (input.GetKeyDown(engine::KeyCode::F2) && s.panelsBackKey) s.panelsBackKey();
+  if (s.panelsUpdate) s.panelsUpdate();
+  if (s.loadersCollect) s.loadersCollect();
+  ILua_AppMain* app = appMainTable();
+  if (!app) return;
+  callScript("AppMain.Update()", [app] { app->Update(); });
+}
+
+void AppMain::OnApplicationFocus(bool focused) {
+  if (!K4Engine::LuaManager::Env()) return;
+  ILua_AppMain* app = appMainTable();
+  if (!app) return;
+  if (focused) {
+    callScript("AppMain.OnFocus()", [app] { app->OnFocus(); });
+  } else {
+    callScript("AppMain.OnLostFocus()", [app] { app->OnLostFocus(); });
+  }
+}
+
+void AppMain::OnDisable() {
+  if (steps().panelsUnInit) steps().panelsUnInit();
+}
+
+void AppMain::OnApplicationQuit() {
+  Steps& s = steps();
+  if (s.panelsUnInit) s.panelsUnInit();
+  if (s.logoutLoginServer) s.logoutLoginServer();
+  if (s.logoutGameServer) s.logoutGameServer();
+  if (ILua_AppMain* app = appMainTable()) callScript("AppMain.OnApplicationQuit()", [app] { app->OnApplicationQuit(); });
+  luaAppMain.reset();
+  quit_ = true;
+  if (s.languageUnInit) s.languageUnInit();
+}

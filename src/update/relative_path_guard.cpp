@@ -1,0 +1,56 @@
+#include "update/relative_path_guard.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+std::string RelativePathGuard::Problem(const std::string& p) {
+  if (p.empty()) return "the path is empty";
+  if (p.find('\0') != std::string::npos) return "the path holds a NUL character";
+  if (p.find('\\') != std::string::npos) return "the path holds a backslash";
+  if (p.front() == '/') return "the path is absolute";
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
+    return "the path starts with a drive letter";
+  size_t begin = 0;
+  while (begin <= p.size()) {
+    size_t end = p.find('/', begin);
+    if (end == std::string::npos) end = p.size();
+    const std::string_view part(p.data() + begin, end - begin);
+    if (part.empty()) return "the path has an empty part";
+    if (part == "." || part == "..") return "the path has a '" + std::string(part) + "' part";
+    begin = end + 1;
+  }
+  if (p == "AssetsVersion.json" || p == "AssetsVersion.json.sig") return "the path names the version file itself";
+  if (p.ends_with(".temp")) return "the path ends like a download's temporary file";
+  return {};
+}
+
+std::optional<std::string> RelativePathGuard::JoinInside(const std::string& root, const std::string& relativePath) {
+  if (!Problem(relativePath).empty()) return std::nullopt;
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
+  if (ec) return std::nullopt;
+  const fs::path joined = fs::weakly_canonical(base / relativePath, ec);
+  if (ec) return std::nullopt;
+  const std::string b = base.generic_string(), j = joined.generic_string();
+  const std::string prefix = b.ends_with('/') ? b : b + "/";
+  if (j.size() <= prefix.size() || j.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  return (fs::path(root) / relativePath).generic_string();
+}
+
+std::string RelativePathGuard::EncodeForUrl(const std::string& relativePath) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : relativePath) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}

@@ -1,0 +1,18 @@
+// Checks the relative paths that arrive in a remote version file before they become local paths:
+// no absolute paths, no ".", ".." or empty parts, no backslashes, NUL or drive letters, nothing
+// that would overwrite the device's own version file, and the joined path must stay inside the
+// directory it is joined to (also through symbolic links).
+#pragma once
+
+#include <optional>
+#include <string>
+
+class RelativePathGuard {
+ public:
+  // Empty when `relativePath` may be used below a directory; otherwise why not.
+  static std::string Problem(const std::string& relativePath);
+  // `root` + "/" + `relativePath` when that stays inside `root`; nullopt otherwise.
+  static std::optional<std::string> JoinInside(const std::string& root, const std::string& relativePath);
+  // The path with every character an address cannot carry percent-escaped ("/" kept).
+  static std::string EncodeForUrl(const std::string& relativePath);
+};
