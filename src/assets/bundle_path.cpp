@@ -1,7 +1,7 @@
 #include "assets/bundle_path.h"
 
 #include "engine/files.h"
-#include "engine/runtime.h"
+#include "update/assets_version_manager.h"
 #include "util/log.h"
 
 namespace K4Engine {
@@ -13,9 +13,7 @@ std::string bundle_path(const std::string& name) {
            name);
     return {};
   }
-  engine::Runtime* rt = engine::Runtime::current();
-  const std::string root = rt ? rt->application().streamingAssetsPath : std::string("StreamingAssets");
-  return root + "/" + name;
+  return AssetsVersionManager::GetAssetBundlePath(name);
 }
 
 }  // namespace K4Engine

@@ -1,5 +1,6 @@
 #include "assets/k4_sprite_atlas_loader.h"
 
+#include "shell/app_main.h"
 #include "util/coroutine_ex.h"
 
 namespace K4Engine {
@@ -12,9 +13,14 @@ std::shared_ptr<K4SpriteAtlasLoader> K4SpriteAtlasLoader::Load(std::string_view 
 
 void K4SpriteAtlasLoader::Init(const std::string& url, const Args& args) {
   K4Loader::Init(url, args);
-  // Runs as a plain routine (the application main component is not part of this build yet); the
-  // first step runs before Init returns either way.
-  CoroutineEx::Start(LoadRoutine(std::static_pointer_cast<K4SpriteAtlasLoader>(shared_from_this())));
+  // The routine runs on the main component. Without one (before the scripts bring it up) it runs
+  // as a plain routine rather than failing: both step once a frame, the first step at once.
+  auto routine = LoadRoutine(std::static_pointer_cast<K4SpriteAtlasLoader>(shared_from_this()));
+  if (AppMain* main = AppMain::Instance(); main && main->isActiveAndEnabled()) {
+    main->StartCoroutine(std::move(routine));
+  } else {
+    CoroutineEx::Start(std::move(routine));
+  }
 }
 
 engine::Routine K4SpriteAtlasLoader::LoadRoutine(std::shared_ptr<K4SpriteAtlasLoader> self) {

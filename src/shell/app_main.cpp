@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "assets/k4_loader.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -14,12 +15,12 @@ constexpr float kTargetFrameRate = 30;
 
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
+  s.loadersCollect = [] { K4Engine::K4Loader::CheckGarbageCollect(); };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
   //   panelsBackKey      UIPanelManager.OnKeyBackPress
   //   panelsUpdate       UIPanelManager.Update
-  //   loadersCollect     K4Loader.CheckGarbageCollect
   //   panelsUnInit       UIPanelManager.UnInit
   //   logoutLoginServer  KELLSClient.Instance->logout
   //   logoutGameServer   KELGSClient.Instance->logout

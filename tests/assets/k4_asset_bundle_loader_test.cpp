@@ -7,6 +7,7 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "pack/zip_writer.h"
 #include "support/loader_fixture.h"
+#include "update/assets_version_manager.h"
 
 namespace {
 
@@ -208,6 +209,22 @@ TEST_F(BundleLoaderTest, ACycleInTheManifestIsCutNotFollowed) {
   EXPECT_TRUE(a->DepLoaders()[0]->DepLoaders().empty());
   EXPECT_TRUE(a->DepLoaders()[0]->ab());
   EXPECT_TRUE(log.contains("b depends on A, which depends on it again"));
+}
+
+TEST_F(BundleLoaderTest, AnUpdatedBundleLoadsFromThePersistentDataFolder) {
+  // The version table says "a" was updated: it lies in the persistent-data folder.
+  kel::test::TempPackage data;
+  rt.application().persistentDataPath = data.path();
+  kel::pack::write_zip(data.file("a"), {{"updated.txt", {'u'}}});
+  K4Engine::AssetVersion entry;
+  entry.relativePath = "a";
+  entry.localtion = K4Engine::E_StoreLocaltion::External;
+  K4Engine::AssetsVersionManager::m_Assets["a"] = entry;
+  auto a = K4AssetBundleLoader::Load("a");
+  K4Engine::AssetsVersionManager::Reset();
+  ASSERT_TRUE(a->ab());
+  EXPECT_TRUE(a->ab()->Contains("updated.txt"));
+  EXPECT_TRUE(K4AssetBundleLoader::Load("b")->ab()->Contains("b.txt"));  // not listed: the package's
 }
 
 }  // namespace

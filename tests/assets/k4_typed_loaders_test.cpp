@@ -10,6 +10,7 @@
 #include "assets/k4_material_loader.h"
 #include "assets/k4_sprite_atlas_loader.h"
 #include "assets/k4_text_asset_loader.h"
+#include "shell/app_main.h"
 #include "support/loader_fixture.h"
 
 namespace {
@@ -91,6 +92,23 @@ TEST_F(TypedLoaderTest, ASpriteAtlasLoaderKeepsItsBundleLoaded) {
   auto asset_loader = K4AssetLoader::Load("ui/b_atlas/icons.spriteatlas");
   EXPECT_EQ(asset_loader->RefCount(), 2);
   EXPECT_TRUE(asset_loader->abLoader()->ab()->isLoaded());
+}
+
+TEST_F(TypedLoaderTest, ASpriteAtlasLoadRunsOnTheMainComponent) {
+  engine::GameObject& main = rt.CreateGameObject("AppMain");
+  main.AddComponent<AppMain>();
+  ASSERT_TRUE(AppMain::Instance());
+  auto l = K4SpriteAtlasLoader::Load("ui/b_atlas/icons.spriteatlas", {}, Mode::Async);
+  // The routine is the main component's: with the component's object switched off it ends, so
+  // this load never finishes (a plain routine would).
+  main.SetActive(false);
+  frames_until([&] { return l->IsDone(); });
+  EXPECT_FALSE(l->IsDone());
+  auto plain = K4MaterialLoader::Load("ui/b_mats/skin.mat", {}, Mode::Async);
+  frames_until([&] { return plain->IsDone(); });
+  EXPECT_TRUE(plain->mat());
+  rt.DestroyImmediate(&main);
+  AppMain::ResetForTests();
 }
 
 TEST_F(TypedLoaderTest, ATextAssetLoaderReleasesItsAssetLoaderOnDisposal) {
