@@ -14,7 +14,8 @@ namespace K4Engine {
 namespace {
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 }  // namespace
@@ -55,9 +56,7 @@ engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLo
   std::shared_ptr<engine::AssetBundle> ab;
   if (!path.empty()) {
     switch (mode) {
-      case E_LoadMode::Sync:
-        ab = engine::AssetBundle::LoadFromFile(path);
-        break;
+      case E_LoadMode::Sync: ab = engine::AssetBundle::LoadFromFile(path); break;
       case E_LoadMode::Async: {
         // Waits for the background load without touching it meanwhile: asking the request for
         // its bundle early would finish the load on the main thread.
@@ -108,8 +107,8 @@ void K4AssetBundleLoader::LoadManifestFile(const std::string& fileName) {
     return;
   }
   for (const auto& name : manifest->GetAllAssetBundles()) {
-    m_AssetBundleInfoDict[name] = AssetBundleInfo{name, manifest->GetAssetBundleHash(name),
-                                                  manifest->GetAllDependencies(name)};
+    m_AssetBundleInfoDict[name] =
+        AssetBundleInfo{name, manifest->GetAssetBundleHash(name), manifest->GetAllDependencies(name)};
   }
   bundle->Unload(true);
 }

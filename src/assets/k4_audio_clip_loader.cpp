@@ -5,9 +5,9 @@
 namespace K4Engine {
 
 std::shared_ptr<K4AudioClipLoader> K4AudioClipLoader::Load(std::string_view url, OnAudioClipLoadFinished callback,
-                                                         E_LoadMode mode) {
+                                                           E_LoadMode mode) {
   return K4Loader::Load<K4AudioClipLoader>(url, Typed<engine::AudioClip>(std::move(callback)),
-                                          {static_cast<int32_t>(mode)});
+                                           {static_cast<int32_t>(mode)});
 }
 
 void K4AudioClipLoader::Init(const std::string& url, const Args& args) {

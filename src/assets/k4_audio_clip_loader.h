@@ -20,7 +20,7 @@ class K4AudioClipLoader : public K4Loader {
   std::string TypeName() const override { return "K4Engine.K4AudioClipLoader"; }
 
   static std::shared_ptr<K4AudioClipLoader> Load(std::string_view url, OnAudioClipLoadFinished callback = {},
-                                                E_LoadMode mode = E_LoadMode::Sync);
+                                                 E_LoadMode mode = E_LoadMode::Sync);
 
   // Empty until done, and once the clip is destroyed with its bundle.
   std::shared_ptr<engine::AudioClip> audioClip() const { return alive(m_audioClip) ? m_audioClip : nullptr; }

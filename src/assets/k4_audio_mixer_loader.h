@@ -16,7 +16,8 @@ class K4AudioMixerLoader {
   using MixerGroups = std::vector<std::shared_ptr<engine::AudioMixerGroup>>;
   // Where the mixer goes: the sound player sets this when it exists (it receives the mixer and
   // its "Master" groups). Until then a loaded mixer is only held.
-  using SoundPlayerSink = std::function<void(const std::shared_ptr<engine::AudioMixer>& mixer, const MixerGroups& groups)>;
+  using SoundPlayerSink =
+      std::function<void(const std::shared_ptr<engine::AudioMixer>& mixer, const MixerGroups& groups)>;
 
   static constexpr const char* kMixerAddress = "Sounds/b_music/AudioMixer.mixer";
 

@@ -5,8 +5,8 @@
 
 namespace K4Engine {
 
-std::shared_ptr<K4SpriteAtlasLoader> K4SpriteAtlasLoader::Load(std::string_view url,
-                                                               OnSpriteAtlasLoadFinished callback, E_LoadMode mode) {
+std::shared_ptr<K4SpriteAtlasLoader> K4SpriteAtlasLoader::Load(std::string_view url, OnSpriteAtlasLoadFinished callback,
+                                                               E_LoadMode mode) {
   return K4Loader::Load<K4SpriteAtlasLoader>(url, Typed<engine::SpriteAtlas>(std::move(callback)),
                                              {static_cast<int32_t>(mode)});
 }

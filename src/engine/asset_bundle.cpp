@@ -20,7 +20,8 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -199,8 +200,7 @@ std::shared_ptr<Asset> AssetBundle::Contents::resolve(std::string_view asset) {
   return nullptr;
 }
 
-AssetBundle::AssetBundle(std::shared_ptr<Contents> contents)
-    : Object(contents->name), contents_(std::move(contents)) {}
+AssetBundle::AssetBundle(std::shared_ptr<Contents> contents) : Object(contents->name), contents_(std::move(contents)) {}
 
 std::shared_ptr<AssetBundle> AssetBundle::Make(std::shared_ptr<Contents> contents) {
   std::shared_ptr<AssetBundle> bundle(new AssetBundle(contents));

@@ -12,7 +12,10 @@ std::optional<Hash128> Hash128::Parse(std::string_view hex) {
   Hash128 h;
   for (size_t i = 0; i < 32; ++i) {
     const char c = hex[i];
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (v < 0) return std::nullopt;
     uint64_t& part = i < 16 ? h.high : h.low;
     part = (part << 4) | static_cast<uint64_t>(v);

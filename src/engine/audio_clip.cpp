@@ -8,7 +8,9 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> data)
-    : Asset(std::move(name)), channels_(std::max(0, channels)), frequency_(std::max(0, frequency)),
+    : Asset(std::move(name)),
+      channels_(std::max(0, channels)),
+      frequency_(std::max(0, frequency)),
       data_(std::move(data)) {}
 
 bool AudioClip::GetData(std::span<float> out, int64_t offsetSamples) const {

@@ -25,7 +25,8 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std
   std::vector<std::shared_ptr<AudioMixerGroup>> out;
   for (const auto& g : groups_) {
     const std::string& p = g->groupPath();
-    if (subPath.empty() || p == subPath || (p.size() > subPath.size() && p.starts_with(subPath) && p[subPath.size()] == '/')) {
+    if (subPath.empty() || p == subPath ||
+        (p.size() > subPath.size() && p.starts_with(subPath) && p[subPath.size()] == '/')) {
       out.push_back(g);
     }
   }

@@ -83,8 +83,8 @@ bool check_sprite(const SpriteEntry& e, const Texture2D& texture, std::set<std::
   }
   if (!e.border.empty()) {
     const auto& b = e.border;
-    const bool fits = b.size() == 4 && b[0] >= 0 && b[1] >= 0 && b[2] >= 0 && b[3] >= 0 &&
-                      b[0] + b[2] <= r.width && b[1] + b[3] <= r.height;
+    const bool fits = b.size() == 4 && b[0] >= 0 && b[1] >= 0 && b[2] >= 0 && b[3] >= 0 && b[0] + b[2] <= r.width &&
+                      b[1] + b[3] <= r.height;
     if (!fits) {
       ctx.error("the sprite '" + e.name + "' needs a \"border\" [left, bottom, right, top] that fits its rect");
       return false;

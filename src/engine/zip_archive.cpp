@@ -21,6 +21,13 @@ namespace {
 void set(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
+// libzip converts the archive's DOS times while it opens one, which reads the C library's time
+// zone state; glibc locks that internally, but out of sight of ThreadSanitizer. Opening is rare
+// and short, so one lock for all opens keeps background loads on several threads plainly safe.
+std::mutex& open_mutex() {
+  static std::mutex m;
+  return m;
+}
 std::string code_text(int code) {
   zip_error_t e;
   zip_error_init_with_code(&e, code);
@@ -51,7 +58,11 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::strin
     return nullptr;
   }
   int code = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* z = nullptr;
+  {
+    std::lock_guard lock(open_mutex());
+    z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  }
   if (!z) {
     set(error, "cannot open '" + path + "': " + code_text(code));
     return nullptr;
@@ -76,7 +87,11 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, st
     zip_error_fini(&ze);
     return nullptr;
   }
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  zip_t* z = nullptr;
+  {
+    std::lock_guard lock(open_mutex());
+    z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  }
   if (!z) {
     set(error, std::string("not a zip archive: ") + zip_error_strerror(&ze));
     zip_source_free(src);

@@ -1,10 +1,11 @@
 // The bundle loader on packed bundles: dependencies from the manifest loaded first and released
 // on disposal, the dependency table, names in mixed case, bad bundle files, background loads.
+#include "assets/k4_asset_bundle_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "assets/k4_asset_bundle_loader.h"
 #include "pack/zip_writer.h"
 #include "support/loader_fixture.h"
 #include "update/assets_version_manager.h"
@@ -94,7 +95,7 @@ TEST_F(BundleLoaderTest, MixedCaseNamesLoadTheLowerCaseBundle) {
   auto mixed = K4AssetBundleLoader::Load("UI/B_Common");
   ASSERT_TRUE(mixed->ab());
   EXPECT_TRUE(mixed->ab()->Contains("common.txt"));
-  EXPECT_EQ(mixed->URL(), "UI/B_Common");  // the cache keeps the address as given
+  EXPECT_EQ(mixed->URL(), "UI/B_Common");                                 // the cache keeps the address as given
   EXPECT_EQ(dep_urls(*mixed), (std::vector<std::string>{"ui/b_fonts"}));  // the table is read in lower case
   EXPECT_NE(K4AssetBundleLoader::Load("ui/b_common"), mixed);
 }
@@ -184,7 +185,8 @@ TEST_F(BundleLoaderTest, NamesThatLeaveTheBundleFolderAreRefused) {
 TEST_F(BundleLoaderTest, BackgroundLoadsWaitForTheirDependenciesAndCompleteInALaterFrame) {
   read_manifest();
   bool called = false;
-  auto a = K4AssetBundleLoader::Load("a", [&](bool ok, const auto& ab) { called = ok && ab; }, Mode::Async);
+  auto a = K4AssetBundleLoader::Load(
+      "a", [&](bool ok, const auto& ab) { called = ok && ab; }, Mode::Async);
   EXPECT_FALSE(a->IsDone());
   EXPECT_EQ(dep_urls(*a), (std::vector<std::string>{"b", "c"}));
   // The dependencies' files load in the first frame; a's own file once they are done.

@@ -1,9 +1,10 @@
 // The asset loader on packed bundles: addresses split into bundle and asset, Sync loads done at
 // once, two assets sharing one bundle loader and the bundle going a collection after both, loads
 // released or collected before they finish, assets that are not there.
+#include "assets/k4_asset_loader.h"
+
 #include <gtest/gtest.h>
 
-#include "assets/k4_asset_loader.h"
 #include "assets/k4_text_asset_loader.h"
 #include "support/loader_fixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(AssetLoaderTest, TwoAssetsShareOneBundleLoaderWhichGoesACollectionAfterBo
   script->Release();
   collect_for(0.5);
   EXPECT_EQ(K4Loader::UnusedCount(), 2u);  // released, waiting for the next collection
-  collect_for(interval);  // that collection disposes both asset loaders...
+  collect_for(interval);                   // that collection disposes both asset loaders...
   EXPECT_FALSE(panel->abLoader());
   EXPECT_EQ(bundle_loader->RefCount(), 0);  // ...each releasing the bundle loader once
   EXPECT_TRUE(bundle_loader->IsDisposing());
@@ -118,8 +119,8 @@ TEST_F(AssetLoaderTest, AReleasedLoaderIsReusedBeforeTheCollectionAndRemadeAfter
 }
 
 TEST_F(AssetLoaderTest, AnAssetThatIsNotThereCompletesEmpty) {
-  const char* missing[] = {"refdata/b_language/nothing.txt", "no/such/bundle/x.txt", "language.txt",
-                           "/language.txt", "refdata/b_language/"};
+  const char* missing[] = {"refdata/b_language/nothing.txt", "no/such/bundle/x.txt", "language.txt", "/language.txt",
+                           "refdata/b_language/"};
   for (Mode mode : {Mode::Sync, Mode::Async}) {
     for (const char* url : missing) {
       K4Loader::ClearAll();
@@ -170,9 +171,9 @@ TEST_F(AssetLoaderTest, ACallbackOfALoadCollectedBeforeItFinishesGetsNothing) {
   auto l = K4AssetLoader::Load("entrance/assets/InitialPanel.prefab", record(calls), Mode::Async);
   auto bundle_loader = l->abLoader();
   l->Release();
-  K4Loader::ForceDisposeUnused();  // collected while its bundle still loads
+  K4Loader::ForceDisposeUnused();          // collected while its bundle still loads
   EXPECT_EQ(K4Loader::CachedCount(), 2u);  // the bundle loader and its dependency
-  frame();  // the routine sees it: gives the bundle back, ends empty
+  frame();                                 // the routine sees it: gives the bundle back, ends empty
   EXPECT_EQ(calls, (Calls{{false, ""}}));
   EXPECT_EQ(bundle_loader->RefCount(), 0);
   K4Loader::ForceDisposeUnused();  // the bundle loader too, still loading

@@ -1,7 +1,8 @@
 // Loader sharing, reference counts, completion and collection, on a stepped clock.
+#include "assets/k4_loader.h"
+
 #include <gtest/gtest.h>
 
-#include "assets/k4_loader.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -17,7 +18,8 @@ struct Thing : engine::Object {
 // Completes at once in Sync mode; in Async mode when the test says so.
 class TestLoader : public K4Loader {
  public:
-  static std::shared_ptr<TestLoader> Load(std::string_view url, OnLoadFinished cb = {}, E_LoadMode mode = E_LoadMode::Sync) {
+  static std::shared_ptr<TestLoader> Load(std::string_view url, OnLoadFinished cb = {},
+                                          E_LoadMode mode = E_LoadMode::Sync) {
     return K4Loader::Load<TestLoader>(url, std::move(cb), {static_cast<int32_t>(mode)});
   }
   void Finish(bool ok) { Complete(ok ? std::make_shared<Thing>(URL()) : nullptr); }
@@ -36,9 +38,7 @@ class TestLoader : public K4Loader {
 
 class OtherLoader : public TestLoader {
  public:
-  static std::shared_ptr<OtherLoader> Load(std::string_view url) {
-    return K4Loader::Load<OtherLoader>(url, {}, {0});
-  }
+  static std::shared_ptr<OtherLoader> Load(std::string_view url) { return K4Loader::Load<OtherLoader>(url, {}, {0}); }
 };
 
 class LoaderTest : public ::testing::Test {
@@ -96,8 +96,8 @@ TEST_F(LoaderTest, CallbackOnADoneLoaderRunsBeforeLoadReturns) {
 
 TEST_F(LoaderTest, CallbackOfALoaderCollectedBeforeCompletionGetsNothing) {
   std::vector<bool> results;
-  auto a = TestLoader::Load("slow", [&](bool ok, const K4Loader::Result_t& r) { results.push_back(ok && r); },
-                            K4Loader::E_LoadMode::Async);
+  auto a = TestLoader::Load(
+      "slow", [&](bool ok, const K4Loader::Result_t& r) { results.push_back(ok && r); }, K4Loader::E_LoadMode::Async);
   a->Release();
   K4Loader::ForceDisposeUnused();
   EXPECT_EQ(K4Loader::CachedCount(), 0u);
@@ -166,8 +166,8 @@ TEST_F(LoaderTest, ADisposedLoaderReleasesWhatItHoldsOnce) {
 
 TEST_F(LoaderTest, ALoaderDisposedWhileLoadingFreesItsResultWhenItCompletes) {
   std::vector<bool> results;
-  auto a = TestLoader::Load("slow", [&](bool ok, const K4Loader::Result_t&) { results.push_back(ok); },
-                            K4Loader::E_LoadMode::Async);
+  auto a = TestLoader::Load(
+      "slow", [&](bool ok, const K4Loader::Result_t&) { results.push_back(ok); }, K4Loader::E_LoadMode::Async);
   a->ForceDispose();  // still referenced, so not disposing: only taken out of use
   auto thing = std::make_shared<Thing>("made late");
   a->FinishWith(thing);

@@ -26,7 +26,8 @@ class TypedLoaderTest : public kel::test::LoaderFixture {
     game.add("Sounds/b_music", "AudioMixer.mixer", R"({"groups": ["Master", "Master/Music", "Master/Effects"]})");
     game.add("Sounds/b_music", "click.wav", kel::test::wav_bytes(1, 8000, {0, 16384, 0, -16384}));
     game.add("ui/b_atlas", "icons.png", kel::test::png_bytes(8, 8, {0, 255, 0, 255}));
-    game.add("ui/b_atlas", "icons.spriteatlas", R"({"texture": "icons.png", "sprites": [{"name": "a", "rect": [0, 0, 4, 4]}]})");
+    game.add("ui/b_atlas", "icons.spriteatlas",
+             R"({"texture": "icons.png", "sprites": [{"name": "a", "rect": [0, 0, 4, 4]}]})");
     game.add("ui/b_mats", "skin.png", kel::test::png_bytes(2, 2, {9, 9, 9, 255}));
     game.add("ui/b_mats", "skin.mat", R"({"shader": "UI/Default", "properties": {"_MainTex": "skin.png"}})");
     game.add("ui/b_mats", "note.txt", "not a material");

@@ -1,10 +1,11 @@
 // Asset bundles: loading a bundle file and its assets at once and in the background, the names
 // an asset is found by, unloading with and without the loaded objects, damaged files.
+#include "engine/asset_bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "engine/asset_bundle.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/sprite_atlas.h"
@@ -149,9 +150,10 @@ TEST_F(BundleTest, AtlasSpritesShareTheTextureOfTheirBundle) {
   const std::string atlas = R"({"texture": "icons.png", "sprites": [
       {"name": "sword", "rect": [0, 0, 8, 4], "border": [1, 1, 1, 1]},
       {"name": "shield", "rect": [8, 0, 8, 4], "pivot": [0, 0], "pixelsPerUnit": 2}]})";
-  auto b = AssetBundle::LoadFromFile(bundle("ui", {{"icons.png", bytes_of(kel::test::png_bytes(16, 4, {0, 0, 255, 255}))},
-                                                   {"icons.spriteatlas", bytes_of(atlas)},
-                                                   {"self.spriteatlas", bytes_of(R"({"texture": "self.spriteatlas"})")}}));
+  auto b =
+      AssetBundle::LoadFromFile(bundle("ui", {{"icons.png", bytes_of(kel::test::png_bytes(16, 4, {0, 0, 255, 255}))},
+                                              {"icons.spriteatlas", bytes_of(atlas)},
+                                              {"self.spriteatlas", bytes_of(R"({"texture": "self.spriteatlas"})")}}));
   auto a = b->LoadAsset<engine::SpriteAtlas>("icons.spriteatlas");
   ASSERT_TRUE(a) << log.text();
   EXPECT_EQ(a->spriteCount(), 2);

@@ -82,8 +82,7 @@ TEST(AssetFormats, AudioClipsDecodeToFloatSamples) {
   EXPECT_EQ(wav->channels(), 2);
   EXPECT_EQ(wav->frequency(), 22050);
   EXPECT_EQ(wav->samples(), 3);
-  EXPECT_EQ(std::vector<float>(wav->data().begin(), wav->data().end()),
-            (std::vector<float>{0, 0.5f, -1, 0.25f, 0, 0}));
+  EXPECT_EQ(std::vector<float>(wav->data().begin(), wav->data().end()), (std::vector<float>{0, 0.5f, -1, 0.25f, 0, 0}));
   float tail[4] = {9, 9, 9, 9};
   EXPECT_TRUE(wav->GetData(tail, 2));
   EXPECT_EQ(tail[0], 0.0f);
@@ -115,7 +114,8 @@ TEST(AssetFormats, MixerGroupsByPath) {
   };
   EXPECT_EQ(paths(m->FindMatchingGroups("Master")),
             (std::vector<std::string>{"Master", "Master/Music", "Master/Music/Calm", "Master/Effects"}));
-  EXPECT_EQ(paths(m->FindMatchingGroups("Master/Music")), (std::vector<std::string>{"Master/Music", "Master/Music/Calm"}));
+  EXPECT_EQ(paths(m->FindMatchingGroups("Master/Music")),
+            (std::vector<std::string>{"Master/Music", "Master/Music/Calm"}));
   EXPECT_TRUE(m->FindMatchingGroups("Master/Mus").empty());  // whole names only
   EXPECT_EQ(m->groups()[1]->name(), "Music");
   EXPECT_EQ(m->groups()[1]->volume, -6.0f);
@@ -123,9 +123,9 @@ TEST(AssetFormats, MixerGroupsByPath) {
   engine::LogCapture quiet;
   const char* refused[] = {
       R"({"groups": []})",
-      R"({"groups": ["Master/Music"]})",            // the root first
-      R"({"groups": ["Master", "Other"]})",         // one root
-      R"({"groups": ["Master", "Master/A/B"]})",    // parent missing
+      R"({"groups": ["Master/Music"]})",          // the root first
+      R"({"groups": ["Master", "Other"]})",       // one root
+      R"({"groups": ["Master", "Master/A/B"]})",  // parent missing
       R"({"groups": ["Master", "Master/A", "Master/A"]})",
       R"({"groups": ["Master", "Master//A"]})",
       R"({"groups": ["Master", 3]})",
@@ -135,7 +135,8 @@ TEST(AssetFormats, MixerGroupsByPath) {
 
 TEST(AssetFormats, FontCoverageAndFallback) {
   auto f = decode_as<engine::FontAsset>(
-      "consola SDF.asset", R"({"family": "Consolas", "characters": [[9472, 9599], [32, 126], [100, 200]], "fallback": "□"})");
+      "consola SDF.asset",
+      R"({"family": "Consolas", "characters": [[9472, 9599], [32, 126], [100, 200]], "fallback": "□"})");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->family(), "Consolas");
   EXPECT_EQ(f->characters().size(), 2u);  // sorted and merged
@@ -156,8 +157,7 @@ TEST(AssetFormats, FontCoverageAndFallback) {
 }
 
 TEST(AssetFormats, ManifestListsBundlesHashesAndDependencies) {
-  auto m = decode_as<engine::AssetBundleManifest>(
-      "AssetBundleManifest", R"({"bundles": [
+  auto m = decode_as<engine::AssetBundleManifest>("AssetBundleManifest", R"({"bundles": [
         {"name": "ui/b_panels", "hash": "0123456789abcdef0123456789ABCDEF", "dependencies": ["ui/b_common", "ui/b_fonts"]},
         {"name": "ui/b_fonts", "hash": "00000000000000000000000000000001", "dependencies": []}]})");
   ASSERT_TRUE(m);
@@ -169,10 +169,11 @@ TEST(AssetFormats, ManifestListsBundlesHashesAndDependencies) {
   EXPECT_FALSE(m->GetAssetBundleHash("nope").isValid());
 
   engine::LogCapture quiet;
-  const char* refused[] = {R"({})", R"({"bundles": [{"hash": "00"}]})", R"({"bundles": [{"name": "a", "hash": "xyz"}]})",
-                           R"({"bundles": [{"name": "a", "dependencies": [1]}]})",
-                           R"({"bundles": [{"name": "a"}, {"name": "a"}]})"};
-  for (const char* json : refused) EXPECT_FALSE(decode_as<engine::AssetBundleManifest>("AssetBundleManifest", json)) << json;
+  const char* refused[] = {
+      R"({})", R"({"bundles": [{"hash": "00"}]})", R"({"bundles": [{"name": "a", "hash": "xyz"}]})",
+      R"({"bundles": [{"name": "a", "dependencies": [1]}]})", R"({"bundles": [{"name": "a"}, {"name": "a"}]})"};
+  for (const char* json : refused)
+    EXPECT_FALSE(decode_as<engine::AssetBundleManifest>("AssetBundleManifest", json)) << json;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Reading zip archives that may be damaged: the errors, never a crash.
+#include "engine/zip_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/zip_archive.h"
 #include "pack/zip_writer.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,8 @@
 // A packed game whose scripts load from bundles in bundle mode: the fixture source tree is
 // packed with kel pack at test time, its plain script files are removed from the package, and the
 // scripts' require_ex and require find every module in the bundles.
+#include "shell/bundle_module_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "engine/runtime.h"
 #include "pack/packer.h"
 #include "script/lua_manager.h"
-#include "shell/bundle_module_reader.h"
 #include "shell/game_config.h"
 #include "shell/path_config.h"
 #include "support/script_test_support.h"
