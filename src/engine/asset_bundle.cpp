@@ -41,7 +41,7 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
     for (size_t i = 0; i < names.size(); ++i) {
       exact.emplace(names[i], i);
       by_lower.emplace(lower(names[i]), i);  // emplace keeps the first of equal keys
-      by_stem.emplace(lower(asset_name_for(names[i])), i);
+      by_stem[lower(asset_name_for(names[i]))].push_back(i);
     }
   }
 
@@ -60,8 +60,19 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
     if (auto it = exact.find(std::string(asset)); it != exact.end()) return names[it->second];
     const std::string l = lower(asset);
     if (auto it = by_lower.find(l); it != by_lower.end()) return names[it->second];
-    if (auto it = by_stem.find(l); it != by_stem.end()) return names[it->second];
+    if (auto it = by_stem.find(l); it != by_stem.end()) return names[it->second.front()];
     return std::nullopt;
+  }
+  // Every entry `asset` may mean: the one find_entry gives, or all with that name without extension.
+  std::vector<std::string> entries_named(std::string_view asset) const {
+    if (auto it = exact.find(std::string(asset)); it != exact.end()) return {names[it->second]};
+    const std::string l = lower(asset);
+    if (auto it = by_lower.find(l); it != by_lower.end()) return {names[it->second]};
+    std::vector<std::string> out;
+    if (auto it = by_stem.find(l); it != by_stem.end()) {
+      for (size_t i : it->second) out.push_back(names[i]);
+    }
+    return out;
   }
 
   // The asset in `entry`, decoded once and shared while the bundle is loaded. Safe on any thread;
@@ -131,7 +142,8 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
   std::shared_ptr<const ZipArchive> archive;  // empty once unloaded
   std::map<std::string, std::shared_ptr<Asset>> loaded;
   const std::vector<std::string> names;
-  std::unordered_map<std::string, size_t> exact, by_lower, by_stem;
+  std::unordered_map<std::string, size_t> exact, by_lower;
+  std::unordered_map<std::string, std::vector<size_t>> by_stem;  // in archive order
 };
 
 namespace {
@@ -306,6 +318,10 @@ bool AssetBundle::isLoaded() const { return !contents_->unloaded(); }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   return isLoaded() ? contents_->names : std::vector<std::string>{};
+}
+
+std::vector<std::string> AssetBundle::EntriesNamed(std::string_view name) const {
+  return isLoaded() ? contents_->entries_named(name) : std::vector<std::string>{};
 }
 
 bool AssetBundle::Contains(std::string_view name) const { return isLoaded() && contents_->find_entry(name); }

@@ -91,10 +91,17 @@ class AssetBundle final : public Object {
   // nullptr when the bundle has no such asset or is unloaded; an asset that cannot be decoded is
   // logged and gives nullptr.
   std::shared_ptr<Asset> LoadAsset(std::string_view name);
+  // The same, of type T: by a name without extension, the first such file that is a T
+  // ("icons" finds icons.spriteatlas as a SpriteAtlas though icons.png comes first).
   template <class T>
   std::shared_ptr<T> LoadAsset(std::string_view name) {
-    return asset_as<T>(LoadAsset(name));
+    for (const auto& entry : EntriesNamed(name)) {
+      if (auto t = asset_as<T>(LoadAsset(entry))) return t;
+    }
+    return nullptr;
   }
+  // The file names `name` may mean, best first (see LoadAsset); empty when none.
+  std::vector<std::string> EntriesNamed(std::string_view name) const;
   // Decodes on a worker thread; completes on the main thread in a later frame.
   std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name);
   // Every asset that can be decoded, in archive order.

@@ -164,6 +164,9 @@ TEST_F(BundleTest, AtlasSpritesShareTheTextureOfTheirBundle) {
   EXPECT_EQ(shield->normalizedPivot, (engine::Vector2{0, 0}));
   EXPECT_EQ(shield->pixelsPerUnit, 2);
   EXPECT_EQ(a->GetSprite("sword")->border, (engine::SpriteBorder{1, 1, 1, 1}));
+  // Without its extension a name means every file of that name: the typed load takes the atlas.
+  EXPECT_EQ(b->LoadAsset<engine::SpriteAtlas>("icons"), a);
+  EXPECT_TRUE(std::dynamic_pointer_cast<engine::Sprite>(b->LoadAsset("icons")));  // the first: icons.png
   EXPECT_FALSE(a->GetSprite("bow"));
   // An atlas naming itself as its texture is refused, not followed forever.
   EXPECT_FALSE(b->LoadAsset("self.spriteatlas"));
