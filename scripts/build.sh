@@ -9,7 +9,7 @@ row=${1:-default}
 case "$row" in
   default) dir=build;         opts=() ;;
   asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
-  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks" -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net" -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
   *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
 esac

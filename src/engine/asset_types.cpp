@@ -124,8 +124,13 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
       return decode_audio_clip(std::move(name), bytes);
     case AssetKind::AudioMixer:
       return decode_audio_mixer(std::move(name), bytes, source);
-    case AssetKind::Font:
-      return decode_font(std::move(name), bytes, source);
+    case AssetKind::Font: {
+      std::string error;
+      auto font = parse_font_asset(bytes, name, &error);
+      if (!font) return {nullptr, "not a font asset: " + error};
+      font->set_name(std::move(name));  // assets are known by their file name
+      return {font, {}};
+    }
     case AssetKind::Manifest:
       return decode_manifest(std::move(name), bytes, source);
     case AssetKind::Unknown:

@@ -82,29 +82,42 @@ DecodedAsset decode_material(std::string name, std::string_view bytes, const std
   if (!json) return {nullptr, error};
   ReadContext ctx(source);
   ctx.assets = std::move(siblings);
-  auto shader = json->find("shader");
-  if (shader == json->end() || !shader->is_string() || shader->get_ref<const std::string&>().empty()) {
-    return {nullptr, "a material needs a \"shader\" name"};
+  std::string shader = "UI/Default";
+  if (auto it = json->find("shader"); it != json->end()) {
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+      return {nullptr, "\"shader\" must be a shader's name"};
+    }
+    shader = it->get<std::string>();
   }
-  auto material = std::make_shared<Material>(std::move(name), shader->get<std::string>());
+  auto material = std::make_shared<Material>(shader);
+  material->set_name(std::move(name));
   for (auto it = json->begin(); it != json->end(); ++it) {
     if (it.key() == "shader") continue;
     FieldScope at(ctx, it.key());
-    if (it.key() != "properties") {
-      ctx.warning("no such field (fields: shader, properties)");
-      continue;
-    }
-    if (!it->is_object()) {
-      ctx.error("expected an object of properties, " + detail::got(*it));
-      continue;
-    }
-    for (auto p = it->begin(); p != it->end(); ++p) {
-      FieldScope prop(ctx, p.key());
-      read_property(p.key(), p.value(), *material, ctx);
+    if (it.key() == "color") {
+      FieldCodec<Color>::read(*it, material->color, ctx);
+    } else if (it.key() == "properties") {
+      if (!it->is_object()) {
+        ctx.error("expected an object of properties, " + detail::got(*it));
+        continue;
+      }
+      for (auto p = it->begin(); p != it->end(); ++p) {
+        FieldScope prop(ctx, p.key());
+        read_property(p.key(), p.value(), *material, ctx);
+      }
+    } else {
+      ctx.warning("no such field (fields: shader, color, properties)");
     }
   }
   if (ctx.error_count() > 0) return {nullptr, "not a valid material"};
   return {material, {}};
+}
+
+std::shared_ptr<Material> parse_material(std::string_view text, std::string name, std::string* error) {
+  const std::string source = name;
+  DecodedAsset d = decode_material(std::move(name), text, source, nullptr);
+  if (!d.asset && error) *error = d.error;
+  return std::dynamic_pointer_cast<Material>(d.asset);
 }
 
 }  // namespace engine

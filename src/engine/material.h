@@ -1,7 +1,9 @@
-// Materials (.mat): a shader name and named properties (floats, vectors or colours, textures),
-// as the renderers and shaders read them. The file is JSON (docs/asset-formats.md):
-//   {"shader": "UI/Default",
-//    "properties": {"_Speed": 1.5, "_Color": "#FF8800", "_Offset": [0, 1, 0, 0], "_MainTex": "atlas.png"}}
+// Materials (.mat): a shader by name, a tint, and named properties (floats, vectors or colours,
+// textures) as renderers and shaders read them. The compositor knows the shaders it can imitate on
+// a cell raster ("UI/Default", and grey shaders such as "UI/ImageGreyShader", which draw in grey
+// levels); any other name draws as the default. The file is JSON (docs/asset-formats.md):
+//   {"shader": "UI/Default", "color": "#FF8800",
+//    "properties": {"_Speed": 1.5, "_Tint": "#FF8800", "_Offset": [0, 1, 0, 0], "_MainTex": "atlas.png"}}
 #pragma once
 
 #include <map>
@@ -15,14 +17,18 @@
 
 namespace engine {
 
-class Material final : public Asset {
+class Material : public Asset {
  public:
-  Material(std::string name, std::string shader) : Asset(std::move(name)), shader_(std::move(shader)) {}
+  explicit Material(std::string shader = "UI/Default") : Asset(shader), shaderName(std::move(shader)) {}
   std::string type_name() const override { return "Material"; }
 
-  // The shader's name ("UI/Default"); shaders are code of the renderers, named by materials.
-  const std::string& shader() const { return shader_; }
-  void set_shader(std::string shader) { shader_ = std::move(shader); }
+  std::string shaderName;
+  Color color{1, 1, 1, 1};
+
+  // True for shaders that draw in grey levels (their name has "Grey" or "Gray" in it).
+  bool grey() const {
+    return shaderName.find("Grey") != std::string::npos || shaderName.find("Gray") != std::string::npos;
+  }
 
   bool HasProperty(std::string_view name) const;
   // Reads give 0, a zero vector, white or none for a property the material does not have.
@@ -41,15 +47,16 @@ class Material final : public Asset {
   const std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& textures() const { return textures_; }
 
  private:
-  std::string shader_;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Vector4, std::less<>> vectors_;
   std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
 };
 
-// Reads a material file; texture properties are looked up through `siblings` (the bundle it came
-// from). Without siblings, a texture property fails the material.
+// Reads the file form above; texture properties are looked up through `siblings` (the bundle the
+// file came from). Without siblings a texture property fails the material.
 DecodedAsset decode_material(std::string name, std::string_view bytes, const std::string& source,
                              std::shared_ptr<AssetResolver> siblings);
+// The same without siblings: nullptr with `error` set when the text is not such an object.
+std::shared_ptr<Material> parse_material(std::string_view text, std::string name, std::string* error = nullptr);
 
 }  // namespace engine

@@ -4,18 +4,22 @@ namespace K4Engine {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
+void BindUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
+void BindNet(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
     {"engine", &BindEngine},
+    {"ui", &BindUi},
     {"util", &BindUtil},
     {"script", &BindScript},
     {"shell", &BindShell},
+    {"net", &BindNet},
 };
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "net/kel_gs_client.h"
+#include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mono.h"
 
@@ -16,14 +18,18 @@ constexpr float kTargetFrameRate = 30;
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
   s.loadersCollect = [] { K4Engine::K4Loader::CheckGarbageCollect(); };
+  s.logoutLoginServer = [] {
+    if (auto client = KELLSClient::Instance()) client->logout();
+  };
+  s.logoutGameServer = [] {
+    if (auto client = KELGSClient::Instance()) client->logout();
+  };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
   //   panelsBackKey      UIPanelManager.OnKeyBackPress
   //   panelsUpdate       UIPanelManager.Update
   //   panelsUnInit       UIPanelManager.UnInit
-  //   logoutLoginServer  KELLSClient.Instance->logout
-  //   logoutGameServer   KELGSClient.Instance->logout
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }

@@ -51,7 +51,7 @@ TEST_F(TypedLoaderTest, AMaterialLoaderLetsItsAssetLoaderGoRightAfterCompletion)
   auto l = K4MaterialLoader::Load("ui/b_mats/skin.mat", [&](bool ok, const auto& mat) { got = ok ? mat : nullptr; });
   ASSERT_TRUE(got);
   EXPECT_EQ(l->mat(), got);
-  EXPECT_EQ(got->shader(), "UI/Default");
+  EXPECT_EQ(got->shaderName, "UI/Default");
   EXPECT_TRUE(got->GetTexture("_MainTex"));
   auto asset_loader = inner("ui/b_mats/skin.mat");
   EXPECT_EQ(asset_loader->RefCount(), 0);

@@ -1,5 +1,5 @@
-// The asset file formats a bundle carries besides text, prefabs and images: materials, audio
-// clips, audio mixers, fonts and the bundle manifest; what each accepts and what it refuses.
+// The asset file formats a bundle carries besides text, prefabs, images and fonts: materials,
+// audio clips, audio mixers and the bundle manifest; what each accepts and what it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include "engine/asset_types.h"
 #include "engine/audio_clip.h"
 #include "engine/audio_mixer.h"
-#include "engine/font_asset.h"
 #include "engine/log.h"
 #include "engine/material.h"
 #include "pack/zip_writer.h"
@@ -39,10 +38,12 @@ TEST(AssetFormats, EveryExtensionHasADecoder) {
 
 TEST(AssetFormats, MaterialPropertiesByTheirJsonForm) {
   auto m = decode_as<engine::Material>(
-      "a.mat", R"({"shader": "GPUAnim/Skinned", "properties": {"_Speed": 1.5, "_Tint": "#FF000080",
-                  "_Offset": [1, 2], "_Mask": null}})");
+      "a.mat", R"({"shader": "GPUAnim/Skinned", "color": "#00FF00", "properties": {"_Speed": 1.5,
+                  "_Tint": "#FF000080", "_Offset": [1, 2], "_Mask": null}})");
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->shader(), "GPUAnim/Skinned");
+  EXPECT_EQ(m->shaderName, "GPUAnim/Skinned");
+  EXPECT_EQ(m->name(), "a");
+  EXPECT_EQ(m->color, (engine::Color{0, 1, 0, 1}));
   EXPECT_EQ(m->GetFloat("_Speed"), 1.5f);
   EXPECT_EQ(m->GetColor("_Tint"), (engine::Color{1, 0, 0, 128 / 255.0f}));
   EXPECT_EQ(m->GetVector("_Tint").x, 1.0f);  // a colour is a vector
@@ -53,8 +54,12 @@ TEST(AssetFormats, MaterialPropertiesByTheirJsonForm) {
   EXPECT_EQ(m->GetFloat("_Other"), 0.0f);
 
   engine::LogCapture quiet;
+  auto plain = decode_as<engine::Material>("b.mat", "{}");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->shaderName, "UI/Default");
   const char* refused[] = {
-      R"({"properties": {}})",                              // no shader
+      R"({"shader": ""})",
+      R"({"color": "red-ish"})",
       R"({"shader": "s", "properties": {"_V": [1]}})",      // a vector of one
       R"({"shader": "s", "properties": {"_C": "#12"}})",    // not a colour
       R"({"shader": "s", "properties": {"_T": "x.png"}})",  // a texture, but no bundle to find it in
@@ -131,29 +136,6 @@ TEST(AssetFormats, MixerGroupsByPath) {
       R"({"groups": ["Master", 3]})",
   };
   for (const char* json : refused) EXPECT_FALSE(decode_as<engine::AudioMixer>("m.mixer", json)) << json;
-}
-
-TEST(AssetFormats, FontCoverageAndFallback) {
-  auto f = decode_as<engine::FontAsset>(
-      "consola SDF.asset",
-      R"({"family": "Consolas", "characters": [[9472, 9599], [32, 126], [100, 200]], "fallback": "□"})");
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->family(), "Consolas");
-  EXPECT_EQ(f->characters().size(), 2u);  // sorted and merged
-  for (char32_t c : {U' ', U'~', U'\u00C8', U'\u2550'}) EXPECT_TRUE(f->HasCharacter(c)) << static_cast<uint32_t>(c);
-  for (char32_t c : {U'\t', U'\u2600', U'\U0001F600'}) EXPECT_FALSE(f->HasCharacter(c)) << static_cast<uint32_t>(c);
-  EXPECT_EQ(f->fallback(), U'\u25A1');
-  auto ascii = decode_as<engine::FontAsset>("a.asset", R"({"family": "Mono"})");
-  ASSERT_TRUE(ascii);
-  EXPECT_TRUE(ascii->HasCharacter(U'A'));
-  EXPECT_FALSE(ascii->HasCharacter(U'\u00E9'));
-  EXPECT_EQ(ascii->fallback(), U'?');
-
-  engine::LogCapture quiet;
-  const char* refused[] = {R"({})", R"({"family": "M", "characters": [[5, 1]]})",
-                           R"({"family": "M", "characters": [[0, 1114112]]})", R"({"family": "M", "fallback": "ab"})",
-                           "font"};
-  for (const char* json : refused) EXPECT_FALSE(decode_as<engine::FontAsset>("a.asset", json)) << json;
 }
 
 TEST(AssetFormats, ManifestListsBundlesHashesAndDependencies) {
