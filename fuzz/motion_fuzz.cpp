@@ -4,10 +4,13 @@
 // empty motion that draws nothing. Any read outside the bytes is a fault AddressSanitizer finds;
 // the grid may change only in its glyph cells.
 //
-// Built by CMake only with clang and -DKEL_BUILD_FUZZ=ON (see fuzz/CMakeLists.txt); the ordinary
+// Built with clang only, on request (see fuzz/CMakeLists.txt); the ordinary
 // build runs it over mutated motions in tests/ascii/motion_fuzz_replay_test.cpp.
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKEL_BUILD_FUZZ=ON -DKEL_SANITIZE=address,undefined
-//   cmake --build build-fuzz --target fuzz_motion && build-fuzz/fuzz/fuzz_motion CORPUS -max_total_time=300
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+//         -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF
+//   cmake --build build-fuzz --target motion_fuzz
+//   mkdir -p build-fuzz/corpus/motion
+//   build-fuzz/fuzz/motion_fuzz -max_len=8192 build-fuzz/corpus/motion fuzz/corpus/motion
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -2,9 +2,11 @@
 // through ASCIIScene::FromJson, which must either give a scene or throw its FormatError, never
 // another error, and never read outside the text.
 //
-// Built by CMake only with clang and -DKEL_BUILD_FUZZ=ON (see fuzz/CMakeLists.txt); the ordinary
+// Built with clang only, on request (see fuzz/CMakeLists.txt); the ordinary
 // build runs it over mutated scene files in tests/ascii/motion_fuzz_replay_test.cpp.
-//   cmake --build build-fuzz --target fuzz_scene_json && build-fuzz/fuzz/fuzz_scene_json CORPUS
+//   cmake --build build-fuzz --target scene_json_fuzz
+//   mkdir -p build-fuzz/corpus/scene_json
+//   build-fuzz/fuzz/scene_json_fuzz -max_len=4096 build-fuzz/corpus/scene_json fuzz/corpus/scene_json
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

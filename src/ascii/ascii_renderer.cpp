@@ -1,13 +1,9 @@
 #include "ascii/ascii_renderer.h"
 
+#include "assets/k4_asset_loader.h"
 #include "engine/font_asset.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-
-#if __has_include("assets/k4_asset_loader.h")
-#include "assets/k4_asset_loader.h"
-#define KEL_ASCII_HAVE_ASSET_LOADER 1
-#endif
 
 void ASCIIRenderer::Awake() {
   if (!tmp) tmp = engine::Ref<engine::Text>(GetComponent<engine::Text>());
@@ -16,12 +12,10 @@ void ASCIIRenderer::Awake() {
     engine::log().error("ASCIIRenderer on '" + gameObject().name() + "': no text label to draw into");
     return;
   }
-#ifdef KEL_ASCII_HAVE_ASSET_LOADER
   if (!text->font) {
     auto loader = K4Engine::K4AssetLoader::Load(kFontPath, {}, K4Engine::K4Loader::E_LoadMode::Sync);
     if (loader && loader->IsDone()) text->font = std::dynamic_pointer_cast<engine::FontAsset>(loader->Result());
   }
-#endif
   if (!m_Grid.SetTemplate(text->units(), xAmount, yAmount)) {
     // Writes stay inside the rows the template holds; the rest of the grid is not drawn.
     engine::log().error("ASCIIRenderer on '" + gameObject().name() + "': the template holds " +

@@ -1,21 +1,15 @@
 // MotionProHelper::Load: the motion's text asset through the typed loader, then the checked view.
 #include "ascii/motion_pro_helper.h"
-#include "engine/log.h"
-
-#if __has_include("assets/k4_text_asset_loader.h")
 #include "assets/k4_text_asset_loader.h"
-#define KEL_ASCII_HAVE_LOADERS 1
-#endif
+#include "engine/log.h"
 
 MotionProRef MotionProHelper::Load(std::string_view name) {
   MotionProRef motion;
-#ifdef KEL_ASCII_HAVE_LOADERS
   // The loader keeps its reference: the loader core shares and collects it.
   auto loader = K4Engine::K4TextAssetLoader::Load(PathOf(name), {}, K4Engine::K4Loader::E_LoadMode::Sync);
   if (loader && loader->IsDone()) {
     if (auto text = loader->textAsset()) motion = FromBytes(text->bytes());
   }
-#endif
   if (!motion) engine::log().error("读取异常.....: " + std::string(name));
   return motion;
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "assets/k4_loader.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -16,6 +17,7 @@ constexpr float kTargetFrameRate = 30;
 
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
+  s.loadersCollect = [] { K4Engine::K4Loader::CheckGarbageCollect(); };
   s.logoutLoginServer = [] {
     if (auto client = KELLSClient::Instance()) client->logout();
   };
@@ -27,7 +29,6 @@ AppMain::Steps AppMain::DefaultSteps() {
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
   //   panelsBackKey      UIPanelManager.OnKeyBackPress
   //   panelsUpdate       UIPanelManager.Update
-  //   loadersCollect     K4Loader.CheckGarbageCollect
   //   panelsUnInit       UIPanelManager.UnInit
   //   languageUnInit     LanguageHelper.UnInit
   return s;
