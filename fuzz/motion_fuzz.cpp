@@ -6,7 +6,7 @@
 //
 // Built with clang only, on request (see fuzz/CMakeLists.txt); the ordinary
 // build runs it over mutated motions in tests/ascii/motion_fuzz_replay_test.cpp.
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 //         -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target motion_fuzz
 //   mkdir -p build-fuzz/corpus/motion
