@@ -6,6 +6,8 @@ namespace K4Engine {
 void BindEngine(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
+void BindUpdate(bridge::Binder& binder);
+void BindUi(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 
 namespace {
@@ -15,6 +17,8 @@ const BindingsModule kModules[] = {
     {"engine", &BindEngine},
     {"util", &BindUtil},
     {"script", &BindScript},
+    {"update", &BindUpdate},
+    {"ui", &BindUi},
     {"shell", &BindShell},
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mono.h"
+#include "ui/ui_panel_manager.h"
 
 namespace {
 constexpr float kTargetFrameRate = 30;
@@ -14,13 +15,14 @@ constexpr float kTargetFrameRate = 30;
 
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
+  using K4Engine::UIPanelManager;
+  s.panelsBackKey = [] { UIPanelManager::Instance()->OnKeyBackPress(); };
+  s.panelsUpdate = [] { UIPanelManager::Instance()->Update(); };
+  s.panelsUnInit = [] { UIPanelManager::Instance()->UnInit(); };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
-  //   panelsBackKey      UIPanelManager.OnKeyBackPress
-  //   panelsUpdate       UIPanelManager.Update
   //   loadersCollect     K4Loader.CheckGarbageCollect
-  //   panelsUnInit       UIPanelManager.UnInit
   //   logoutLoginServer  KELLSClient.Instance->logout
   //   logoutGameServer   KELGSClient.Instance->logout
   //   languageUnInit     LanguageHelper.UnInit
@@ -80,7 +82,9 @@ void AppMain::Update() {
   Steps& s = steps();
   engine::Input& input = runtime().input();
   if (input.GetMouseButtonDown(0) && s.clickEffect) s.clickEffect(input.mousePosition());
-  if (input.GetKeyDown(engine::KeyCode::F2) && s.panelsBackKey) s.panelsBackKey();
+  // F2 acts as the device's back key; on a desktop Escape is that key.
+  const bool back = input.GetKeyDown(engine::KeyCode::F2) || input.GetKeyDown(engine::KeyCode::Escape);
+  if (back && s.panelsBackKey) s.panelsBackKey();
   if (s.panelsUpdate) s.panelsUpdate();
   if (s.loadersCollect) s.loadersCollect();
   ILua_AppMain* app = appMainTable();
