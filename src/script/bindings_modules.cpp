@@ -4,6 +4,7 @@ namespace K4Engine {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
+void BindEngineUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindUpdate(bridge::Binder& binder);
@@ -15,6 +16,7 @@ namespace {
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
     {"engine", &BindEngine},
+    {"engine.ui", &BindEngineUi},
     {"util", &BindUtil},
     {"script", &BindScript},
     {"update", &BindUpdate},
