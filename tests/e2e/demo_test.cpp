@@ -74,7 +74,6 @@ TEST_F(DemoTest, BootsToTheTitlePanel) {
   Result r = Run(kTitleUp, "");
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(count(r.log, "Entrance: the entry script starts"), 1) << r.log;
-  EXPECT_EQ(count(r.log, "No content server configured: update skipped"), 0);  // a screen text, not a log line
   EXPECT_EQ(count(r.log, "2222开启UI : TitlePanel"), 1) << r.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", r.screen), "");
 }
