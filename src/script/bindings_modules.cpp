@@ -4,11 +4,10 @@ namespace K4Engine {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
-void BindEngineUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindUpdate(bridge::Binder& binder);
-void BindUi(bridge::Binder& binder);
+void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 
 namespace {
@@ -16,11 +15,10 @@ namespace {
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
     {"engine", &BindEngine},
-    {"engine.ui", &BindEngineUi},
     {"util", &BindUtil},
     {"script", &BindScript},
     {"update", &BindUpdate},
-    {"ui", &BindUi},
+    {"panels", &BindPanels},
     {"shell", &BindShell},
 };
 }  // namespace

@@ -4,7 +4,7 @@
 // host.K4Engine.ReEntrance (Start, Launch).
 #include <memory>
 
-#include "script/bindings/ui_script_types.h"
+#include "script/bindings/panel_script_types.h"
 #include "script/bridge/bridge.h"
 #include "shell/app_main.h"
 #include "shell/entrance.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "script/bindings/ui_script_types.h"
+#include "script/bindings/panel_script_types.h"
 #include "script/bridge/bridge.h"
 #include "ui/ui_injection.h"
 #include "ui/ui_panel.h"
@@ -54,7 +54,7 @@ void bind_injections(Binder& b) {
 
 }  // namespace
 
-void BindUi(Binder& b) {
+void BindPanels(Binder& b) {
   bind_injections(b);
 
   b.Class<UIPanelConfig, engine::Behaviour>("K4Engine.UIPanelConfig")
