@@ -16,7 +16,7 @@
 #include "shell/initial_panel.h"
 #include "shell/re_entrance.h"
 #include "support/frame_wait.h"
-#include "support/packed_game.h"
+#include "support/boot_game.h"
 #include "update/assets_version_manager.h"
 
 namespace {
@@ -68,7 +68,7 @@ class BootTest : public ::testing::Test {
   }
 
   engine::LogCapture log;
-  kel::test::PackedGame game;
+  kel::test::BootGame game;
   std::unique_ptr<kel::test::HostRuntime> host;
 };
 

@@ -14,7 +14,7 @@
 #include "engine/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
-#include "support/packed_game.h"
+#include "support/boot_game.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_panel_manager.h"
 
@@ -95,7 +95,7 @@ class PanelManagerTest : public ::testing::Test {
   engine::Transform* layer(const char* name) { return panels().GetUIRoot()->transform().Find(name); }
   std::vector<std::string> take() { return std::exchange(events, {}); }
 
-  kel::test::PackedGame game;
+  kel::test::BootGame game;
   std::unique_ptr<kel::test::HostRuntime> host;
   std::vector<std::string> events;
 };

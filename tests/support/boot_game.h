@@ -14,7 +14,7 @@
 
 namespace kel::test {
 
-class PackedGame {
+class BootGame {
  public:
   // Writes a file of the source tree.
   void write(std::string_view relative, std::string_view bytes) const { source_.write(relative, bytes); }
@@ -38,7 +38,7 @@ class PackedGame {
 // texts read from the bundles.
 class HostRuntime {
  public:
-  explicit HostRuntime(const PackedGame& game);
+  explicit HostRuntime(const BootGame& game);
   ~HostRuntime();
   HostRuntime(const HostRuntime&) = delete;
   HostRuntime& operator=(const HostRuntime&) = delete;

@@ -1,4 +1,4 @@
-#include "support/packed_game.h"
+#include "support/boot_game.h"
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
@@ -14,14 +14,14 @@
 
 namespace kel::test {
 
-void PackedGame::pack() const {
+void BootGame::pack() const {
   kel::pack::PackOptions options;
   options.source = source();
   options.output = package();
   kel::pack::pack(options);
 }
 
-HostRuntime::HostRuntime(const PackedGame& game) {
+HostRuntime::HostRuntime(const BootGame& game) {
   ResetHostState();
   rt_.application().set_package(game.package());
   rt_.application().persistentDataPath = game.data();
