@@ -19,10 +19,14 @@ std::shared_ptr<CoroutineHandler> ReEntrance::Launch() { return CoroutineEx::Sta
 engine::Routine ReEntrance::LoadAndWait(const char* scene, bool* loaded) {
   *loaded = false;
   engine::Runtime* rt = engine::Runtime::current();
-  auto operation = rt ? rt->scene_manager().LoadSceneAsync(scene) : nullptr;
-  if (!operation) co_return;  // logged by the scene manager
-  while (!operation->isDone()) co_yield engine::NextFrame{};
-  *loaded = !operation->failed();
+  // Read at once and applied at the end of this frame rather than read in the background: these
+  // scenes are small, and a run on a fixed time step then takes the same frames every time.
+  if (!rt || !rt->scene_manager().LoadScene(scene)) co_return;  // logged by the scene manager
+  // At least a frame passes, so the next scene never loads in the same frame as this one.
+  do {
+    co_yield engine::NextFrame{};
+  } while (rt->scene_manager().pending_count() > 0);
+  *loaded = rt->scene_manager().activeSceneName() == scene;
 }
 
 engine::Routine ReEntrance::StartRoutine() {

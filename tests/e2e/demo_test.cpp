@@ -32,7 +32,6 @@ class DemoTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_EQ(pack_status_, 0) << kel::test::read_file(*dir_ / "pack.out");
-    ++run_;
   }
 
   struct Result {
@@ -43,7 +42,7 @@ class DemoTest : public ::testing::Test {
   // kel run of the packed demo for `frames` frames with `input` as its input script, on a data
   // folder of its own (so every run is a first start).
   Result Run(int frames, const std::string& input) {
-    const std::string tag = "run" + std::to_string(run_);
+    const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
     const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
                             " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +

@@ -9,6 +9,7 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_asset_loader.h"
 #include "engine/asset_bundle.h"
+#include "engine/rect_transform.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "script/lua_manager.h"
@@ -144,13 +145,15 @@ TEST_F(BootTest, ReEntryForgetsLoadersAndBundlesThenLoadsEmptyThenEntranceWithAN
   ASSERT_GT(K4Engine::K4Loader::CachedCount(), 0u);
 
   K4Engine::ReEntrance::Start();
-  // The first step ran before Start returned.
+  // The first step ran before Start returned; outside a frame the scene "Empty" replaced the
+  // open scenes at once, and the boot has not run again yet.
   EXPECT_EQ(K4Engine::K4Loader::CachedCount(), 0u);
   EXPECT_FALSE(K4Engine::K4AssetBundleLoader::HasLoadedManifestFile());
   EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
-  EXPECT_EQ(scene(), "Entrance");
+  EXPECT_EQ(scene(), "Empty");
+  EXPECT_EQ(LuaManager::Env().get(), old_env);
 
-  std::vector<std::string> scenes{scene()};
+  std::vector<std::string> scenes{"Entrance", scene()};
   ASSERT_TRUE(kel::test::step_until(rt(), [&] {
     if (scenes.back() != scene()) scenes.push_back(scene());
     return log.count("entry ran") == 2;
