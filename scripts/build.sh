@@ -9,7 +9,7 @@ row=${1:-default}
 case "$row" in
   default) dir=build;         opts=() ;;
   asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
-  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks" -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net" -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
   *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
 esac
@@ -17,6 +17,8 @@ esac
 if [ "$row" = minimal ]; then KEL_MINIMAL=1 bash "$root/scripts/install-deps.sh"; else bash "$root/scripts/install-deps.sh"; fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Clones in other folders (CI's fresh clone) share the compiler cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 if [ "$row" = minimal ]; then
   # Headers of optional libraries that fail to compile when included: the minimal row then proves
   # that nothing reaches an optional library except behind its KEL_HAVE_* switch.

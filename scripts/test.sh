@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the test suite. With CI=true (as CI runs it) it runs every row: the default
-# build, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer on the scheduler tests,
-# and a build with only the required libraries. KEL_ROWS="default asan" picks rows by hand.
+# build, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer on the scheduler and
+# server-connection tests, and a build with only the required libraries. KEL_ROWS="default asan"
+# picks rows by hand.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

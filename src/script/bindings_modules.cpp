@@ -9,6 +9,7 @@ void BindScript(bridge::Binder& binder);
 void BindUpdate(bridge::Binder& binder);
 void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
+void BindNet(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -20,6 +21,7 @@ const BindingsModule kModules[] = {
     {"update", &BindUpdate},
     {"panels", &BindPanels},
     {"shell", &BindShell},
+    {"net", &BindNet},
 };
 }  // namespace
 

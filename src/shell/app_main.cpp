@@ -5,6 +5,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "net/kel_gs_client.h"
+#include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mono.h"
 #include "ui/ui_panel_manager.h"
@@ -19,12 +21,16 @@ AppMain::Steps AppMain::DefaultSteps() {
   s.panelsBackKey = [] { UIPanelManager::Instance()->OnKeyBackPress(); };
   s.panelsUpdate = [] { UIPanelManager::Instance()->Update(); };
   s.panelsUnInit = [] { UIPanelManager::Instance()->UnInit(); };
+  s.logoutLoginServer = [] {
+    if (auto client = KELLSClient::Instance()) client->logout();
+  };
+  s.logoutGameServer = [] {
+    if (auto client = KELGSClient::Instance()) client->logout();
+  };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
   //   loadersCollect     K4Loader.CheckGarbageCollect
-  //   logoutLoginServer  KELLSClient.Instance->logout
-  //   logoutGameServer   KELGSClient.Instance->logout
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }

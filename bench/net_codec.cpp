@@ -1,0 +1,414 @@
+// The server connection's hot paths, each beside its floor measured in the same run:
+//  - encode and decode of a typical message (3 ints, 2 strings, 2 zip longs) against copying
+//    the same bytes and fields with memcpy;
+//  - the frame splitter over a stream of 64-byte bodies against a plain copy of each body;
+//  - 64-byte bodies from a local server through a logged-in client into receiveMes (which reads
+//    an int and a string from each), in C++ and in a script's ReciveMessage through the game-server
+//    client, against a plain C++ loop that reads the same bytes from a loopback socket and splits
+//    them.
+//   build/bench/bench_net_codec
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "net/basic_client.h"
+#include "net/frame_splitter.h"
+#include "net/kel_gs_client.h"
+#include "net/protocol_buf.h"
+#include "net/protocol_message.h"
+#include "script/lua_manager.h"
+#include "tasks/qn_mono_task_mgr.h"
+#include "tasks/qn_mono_task_mono.h"
+
+namespace {
+
+using QNBasicProtocolPack::QNBytes;
+using QNBasicProtocolPack::QNProtocolBuf;
+using QNBasicProtocolPack::QNProtocolCommon;
+
+// A typical game message: three ints, two strings, two zip longs.
+class S2C_Typical : public QNBasicProtocolPack::_AQNProtocolMessage {
+ public:
+  std::uint8_t getMainOrder() const override { return 4; }
+  std::uint8_t getSubOrder() const override { return 2; }
+  std::int32_t GetBufSize() const override {
+    return 12 + QNProtocolCommon::GetStringBufSize(name) + QNProtocolCommon::GetStringBufSize(text) +
+           QNProtocolCommon::GetLongZipSize(small) + QNProtocolCommon::GetLongZipSize(big);
+  }
+  void PutUnzipBuf(QNProtocolBuf& b) const override {
+    b.putInt(a);
+    b.putInt(c);
+    b.putInt(d);
+    b.putString(name);
+    b.putString(text);
+    QNProtocolCommon::ZipPutLongIntoBuf(b, small);
+    QNProtocolCommon::ZipPutLongIntoBuf(b, big);
+  }
+  void ReadUnzipBuf(QNProtocolBuf& b) override {
+    a = b.getInt();
+    c = b.getInt();
+    d = b.getInt();
+    name = b.getString().value_or("");
+    text = b.getString().value_or("");
+    small = QNProtocolCommon::ZipGetLongFromBuf(b);
+    big = QNProtocolCommon::ZipGetLongFromBuf(b);
+  }
+  std::int32_t a = 1001, c = -7, d = 65536;
+  std::string name = "Wanderer";
+  std::string text = "You see a rusty key on the floor.";
+  std::int64_t small = 42, big = 1234567890123;
+};
+
+void BM_EncodeMessage(benchmark::State& state) {
+  S2C_Typical m;
+  for (auto _ : state) {
+    QNBytes out = m.makeFullPackage();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodeMessage);
+
+// The floor: a fresh array of the same size filled from the finished bytes with memcpy.
+void BM_EncodeFloor(benchmark::State& state) {
+  const QNBytes done = S2C_Typical().makeFullPackage();
+  for (auto _ : state) {
+    const std::uint8_t* src = done.data();
+    benchmark::DoNotOptimize(src);
+    QNBytes out(done.size());
+    std::memcpy(out.data(), src, done.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodeFloor);
+
+void BM_DecodeMessage(benchmark::State& state) {
+  QNProtocolBuf buf(S2C_Typical().makeFullPackage());
+  S2C_Typical m;
+  for (auto _ : state) {
+    buf.setPosition(2);
+    m.readPackage(buf);
+    benchmark::DoNotOptimize(m.big);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeMessage);
+
+// The floor: the same fields copied out with memcpy at known offsets, no checks, no decoding.
+void BM_DecodeFloor(benchmark::State& state) {
+  S2C_Typical proto;
+  const QNBytes bytes = proto.makeFullPackage();
+  const std::size_t nameAt = 2 + 12 + 2, textAt = nameAt + proto.name.size() + 2;
+  const std::size_t zipAt = textAt + proto.text.size();
+  S2C_Typical m;
+  for (auto _ : state) {
+    const std::uint8_t* p = bytes.data();
+    benchmark::DoNotOptimize(p);
+    std::memcpy(&m.a, p + 2, 4);
+    std::memcpy(&m.c, p + 6, 4);
+    std::memcpy(&m.d, p + 10, 4);
+    m.name.assign(reinterpret_cast<const char*>(p + nameAt), proto.name.size());
+    m.text.assign(reinterpret_cast<const char*>(p + textAt), proto.text.size());
+    std::memcpy(&m.small, p + zipAt + 1, 1);
+    std::memcpy(&m.big, p + zipAt + 2, 8);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeFloor);
+
+constexpr int kFrames = 16384;
+constexpr std::size_t kBody = 64;
+
+// kFrames frames whose 64-byte bodies start with an int (the index) and a 58-byte string.
+QNBytes make_stream() {
+  QNBytes stream;
+  stream.reserve(kFrames * (kBody + 4));
+  const std::string text(58, 'x');
+  for (int i = 0; i < kFrames; ++i) {
+    QNProtocolBuf b(QNBytes(4 + kBody));
+    b.putInt(static_cast<std::int32_t>(kBody));
+    b.putInt(i);
+    b.putString(text);
+    const QNBytes f = b.takeBuf();
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  return stream;
+}
+
+void BM_SplitFrames(benchmark::State& state) {
+  const QNBytes stream = make_stream();
+  QNPackage::QNFrameSplitter splitter(128 * 1024, QNPackage::QNFrameSplitter::kDefaultMaxFrameSize, 64 * 1024);
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
+      splitter.append(std::span(stream).subspan(at, std::min<std::size_t>(64 * 1024, stream.size() - at)));
+      splitter.split([&](QNBytes&& body) {
+        benchmark::DoNotOptimize(body.data());
+        ++frames;
+      });
+    }
+  }
+  if (frames != static_cast<std::size_t>(kFrames) * state.iterations()) state.SkipWithError("frames lost");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_SplitFrames);
+
+// The floor: the same chunks copied into one buffer, then every body copied into its own new
+// array by walking the lengths, with no checks.
+void BM_SplitFloor(benchmark::State& state) {
+  const QNBytes stream = make_stream();
+  QNBytes buffer(128 * 1024);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
+      const std::size_t n = std::min<std::size_t>(64 * 1024, stream.size() - at);
+      std::memcpy(buffer.data(), stream.data() + at, n);
+      for (std::size_t off = 0; off + 4 + kBody <= n; off += 4 + kBody) {
+        QNBytes body(buffer.data() + off + 4, buffer.data() + off + 4 + kBody);
+        benchmark::DoNotOptimize(body.data());
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_SplitFloor);
+
+// The bare byte copy of the stream.
+void BM_MemcpyFloor(benchmark::State& state) {
+  const QNBytes stream = make_stream();
+  QNBytes buffer(128 * 1024);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
+      const std::size_t n = std::min<std::size_t>(64 * 1024, stream.size() - at);
+      std::memcpy(buffer.data(), stream.data() + at, n);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_MemcpyFloor);
+
+// A local server that answers the handshake (when asked to) and then sends the stream once
+// for every batch the benchmark asks for.
+class StreamServer {
+ public:
+  explicit StreamServer(bool handshake) : handshake_(handshake), stream_(make_stream()) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listen_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~StreamServer() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    ::shutdown(listen_, SHUT_RDWR);
+    if (peer_ >= 0) ::shutdown(peer_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_);
+    if (peer_ >= 0) ::close(peer_);
+  }
+  int port() const { return port_; }
+  void sendBatch() {
+    {
+      std::lock_guard lock(m_);
+      ++batches_;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  void run() {
+    peer_ = ::accept(listen_, nullptr, nullptr);
+    if (peer_ < 0) return;
+    if (handshake_) {
+      std::uint8_t verify[256];
+      [[maybe_unused]] ssize_t n = ::recv(peer_, verify, sizeof verify, 0);  // the verify frame
+      const std::uint8_t result[] = {0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+      ::send(peer_, result, sizeof result, MSG_NOSIGNAL);
+    }
+    for (;;) {
+      std::unique_lock lock(m_);
+      cv_.wait(lock, [&] { return stop_ || batches_ > 0; });
+      if (stop_) return;
+      --batches_;
+      lock.unlock();
+      if (::send(peer_, stream_.data(), stream_.size(), MSG_NOSIGNAL) < 0) return;
+    }
+  }
+
+  bool handshake_;
+  QNBytes stream_;
+  int listen_ = -1, peer_ = -1, port_ = 0;
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int batches_ = 0;
+  bool stop_ = false;
+};
+
+class CountingClient : public QNPackage::_AQNBasicClient {
+ public:
+  explicit CountingClient(int port) : _AQNBasicClient("127.0.0.1", port, 1, "bench", "token", "") {}
+  void receiveMes(QNBytes m) override {
+    QNProtocolBuf buf(std::move(m));
+    sum += buf.getInt();
+    sum += static_cast<std::int64_t>(buf.getString()->size());
+    ++received;
+  }
+  void InitFail() override {}
+  void ConnectFail() override { failed = true; }
+  void LoginFail() override { failed = true; }
+  void Disconnect(QNPackage::DisconnectReason) override { failed = true; }
+  void LoginSuc(const std::optional<std::string>&) override { loggedIn = true; }
+  bool _onInitConnection() override { return true; }
+  std::int64_t received = 0, sum = 0;
+  bool loggedIn = false, failed = false;
+};
+
+void BM_ClientDeliveryToReceiveMes(benchmark::State& state) {
+  QNPackage::QNMonoTaskMgr::resetInstance();
+  QNPackage::QNMonoTaskMono::resetMonoStarted();
+  engine::ManualClock clock;
+  engine::Runtime rt(clock);
+  rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+  StreamServer server(true);
+  auto client = std::make_shared<CountingClient>(server.port());
+  client->login();
+  while (!client->loggedIn && !client->failed) {
+    rt.step(1.0 / 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    server.sendBatch();
+    expected += kFrames;
+    // Frames run back to back: the figure is the delivery path, not a frame rate.
+    while (client->received < expected && !client->failed) rt.step(1.0 / 30);
+  }
+  if (client->failed) state.SkipWithError("the connection failed");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  client->logout();
+  client->waitThreadsEnded(std::chrono::seconds(5));
+  client.reset();
+  rt.step(1.0 / 30);  // the threads' holds are let go on the main thread
+}
+BENCHMARK(BM_ClientDeliveryToReceiveMes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
+// and the string of each body with the bound codec.
+void BM_ScriptDeliveryToReciveMessage(benchmark::State& state) {
+  QNPackage::QNMonoTaskMgr::resetInstance();
+  QNPackage::QNMonoTaskMono::resetMonoStarted();
+  engine::ManualClock clock;
+  engine::Runtime rt(clock);
+  rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+  K4Engine::LuaManager::Instance()->Init();
+  const auto& env = K4Engine::LuaManager::Env();
+  env->DoString(R"lua(
+    received, sum, loggedIn = 0, 0, false
+    KELGC2USProtocolDispather = {}
+    local d = KELGC2USProtocolDispather
+    function d:GS_LoginSuccess() loggedIn = true end
+    function d:GS_ConnectFail() failed = true end
+    function d:GS_LoginFail() failed = true end
+    function d:GS_DisConnect() failed = true end
+    function d:ReciveMessage(buf)
+      sum = sum + buf:getInt() + #buf:getString()
+      received = received + 1
+    end
+  )lua",
+                "bench");
+  StreamServer server(true);
+  KELGSClient::login("127.0.0.1", server.port(), 1, "bench", "token");
+  auto global = K4Engine::LuaManager::Global();
+  while (!global.Get<bool>("loggedIn") && !global.Get<bool>("failed")) {
+    rt.step(1.0 / 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    server.sendBatch();
+    expected += kFrames;
+    while (global.Get<std::int64_t>("received") < expected && !global.Get<bool>("failed")) rt.step(1.0 / 30);
+  }
+  if (global.Get<bool>("failed")) state.SkipWithError("the connection failed");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  auto client = KELGSClient::Instance();
+  KELGSClient::Reconnect();
+  client->waitThreadsEnded(std::chrono::seconds(5));
+  client.reset();
+  rt.step(1.0 / 30);
+  K4Engine::LuaManager::Instance()->UnInit();
+}
+BENCHMARK(BM_ScriptDeliveryToReciveMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: one thread reads the same bytes from a loopback socket, splits them by their
+// lengths and reads the int and the string's length of each, in a plain loop.
+void BM_LoopbackFloor(benchmark::State& state) {
+  StreamServer server(false);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  std::vector<std::uint8_t> buf(1 << 20);
+  std::size_t have = 0;
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    server.sendBatch();
+    int got = 0;
+    while (got < kFrames) {
+      const ssize_t n = ::recv(fd, buf.data() + have, buf.size() - have, 0);
+      if (n <= 0) {
+        state.SkipWithError("read failed");
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+      std::size_t off = 0;
+      while (off + 4 <= have) {
+        const std::uint32_t len = ntohl(*reinterpret_cast<const std::uint32_t*>(buf.data() + off));
+        if (off + 4 + len > have) break;
+        const std::uint8_t* body = buf.data() + off + 4;
+        sum += static_cast<std::int32_t>(ntohl(*reinterpret_cast<const std::uint32_t*>(body)));
+        sum += (body[4] << 8) | body[5];
+        off += 4 + len;
+        ++got;
+      }
+      std::memmove(buf.data(), buf.data() + off, have - off);
+      have -= off;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  ::close(fd);
+}
+BENCHMARK(BM_LoopbackFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

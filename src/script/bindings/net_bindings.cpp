@@ -1,0 +1,211 @@
+// The server connection for scripts: the codec every game message is built and read with
+// (host.QNBasicProtocolPack.QNProtocolBuf and .QNProtocolCommon; byte arrays cross as Lua
+// strings, positions passed by reference come back as a second result), the basic client's
+// state and sending, and the two server clients (host.KELLSClient, host.KELGSClient) that the
+// scripts start with login.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "net/basic_client.h"
+#include "net/kel_gs_client.h"
+#include "net/kel_ls_client.h"
+#include "net/protocol_buf.h"
+#include "net/protocol_common.h"
+#include "script/bridge/bridge.h"
+
+// One encoding object for the whole process.
+KEL_SCRIPT_PROCESS_LIFETIME(QNBasicProtocolPack::QNUtf8Encoding);
+
+namespace K4Engine {
+
+namespace {
+
+using bridge::Pushed;
+using QNBasicProtocolPack::QNBytes;
+using QNBasicProtocolPack::QNProtocolBuf;
+using QNBasicProtocolPack::QNProtocolCommon;
+using QNBasicProtocolPack::QNUtf8Encoding;
+using QNPackage::_AQNBasicClient;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+Pushed push_bytes(lua_State* L, std::span<const std::uint8_t> bytes) {
+  lua_pushlstring(L, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Pushed{1};
+}
+
+void bind_buffer(bridge::Binder& b) {
+  b.Class<QNUtf8Encoding>("QNBasicProtocolPack.QNUtf8Encoding")
+      .property("name", [](const QNUtf8Encoding& e) { return std::string(e.name()); })
+      .method("GetByteCount",
+              [](const QNUtf8Encoding& e, std::string_view s) { return static_cast<std::int64_t>(e.GetByteCount(s)); })
+      .method("GetBytes", [](const QNUtf8Encoding& e, std::string_view s) { return e.GetBytes(s); })
+      .method("GetString", [](const QNUtf8Encoding& e, std::string_view s) { return e.GetString(bytes_of(s)); });
+
+  b.Class<QNProtocolBuf>("QNBasicProtocolPack.QNProtocolBuf")
+      // QNProtocolBuf(bytes): a buffer over a copy of the string's bytes, position 0.
+      .constructor([](std::string_view bytes) {
+        const auto span = bytes_of(bytes);
+        return std::make_shared<QNProtocolBuf>(QNBytes(span.begin(), span.end()));
+      })
+      .function("allocate",
+                [](std::int32_t size) -> std::shared_ptr<QNProtocolBuf> {
+                  std::unique_ptr<QNProtocolBuf> buf = QNProtocolBuf::allocate(size);
+                  return buf ? std::shared_ptr<QNProtocolBuf>(std::move(buf)) : nullptr;
+                })
+      .static_property("g_EncodingObj", [] { return const_cast<QNUtf8Encoding*>(&QNProtocolBuf::g_EncodingObj); })
+      .method<&QNProtocolBuf::getCurPos>("getCurPos")
+      // The array as a string; nil once discarded.
+      .method("getBuf",
+              [](const QNProtocolBuf& buf, lua_State* L) {
+                if (!buf.getBuf()) {
+                  lua_pushnil(L);
+                  return Pushed{1};
+                }
+                return push_bytes(L, buf.bytes());
+              })
+      .method<&QNProtocolBuf::resetPosition>("resetPosition")
+      .method<&QNProtocolBuf::setPosition>("setPosition")
+      .method<&QNProtocolBuf::discard>("discard")
+      .method<&QNProtocolBuf::dispose>("dispose")
+      .method<&QNProtocolBuf::get>("get")
+      .method<&QNProtocolBuf::getShort>("getShort")
+      .method<&QNProtocolBuf::getInt>("getInt")
+      .method<&QNProtocolBuf::getFloat>("getFloat")
+      .method<&QNProtocolBuf::getLong>("getLong")
+      .method<&QNProtocolBuf::getDouble>("getDouble")
+      .method<&QNProtocolBuf::getString>("getString")
+      .method("getByteBuffer",
+              [](QNProtocolBuf& buf, lua_State* L) {
+                std::optional<QNBytes> block = buf.getByteBuffer();
+                if (!block) {
+                  lua_pushnil(L);
+                  return Pushed{1};
+                }
+                return push_bytes(L, *block);
+              })
+      .method<&QNProtocolBuf::put>("put")
+      .method<&QNProtocolBuf::putShort>("putShort")
+      .method<&QNProtocolBuf::putInt>("putInt")
+      .method<&QNProtocolBuf::putFloat>("putFloat")
+      .method<&QNProtocolBuf::putLong>("putLong")
+      .method<&QNProtocolBuf::putDouble>("putDouble")
+      .method("putString", [](QNProtocolBuf& buf, std::optional<std::string_view> s) { buf.putString(s.value_or("")); })
+      .method("putByteBuffer",
+              [](QNProtocolBuf& buf, std::optional<std::string_view> bytes) {
+                buf.putByteBuffer(bytes_of(bytes.value_or("")));
+              })
+      .method("cpyByteBuffer", [](QNProtocolBuf& buf, std::string_view bytes) { buf.cpyByteBuffer(bytes_of(bytes)); });
+}
+
+// Reads on a bare array (a string): the value and the moved position.
+template <class R>
+std::tuple<R, std::int32_t> read_at(R (*read)(std::span<const std::uint8_t>, std::int32_t&), std::string_view buf,
+                                    std::int32_t idx) {
+  R value = read(bytes_of(buf), idx);
+  return {std::move(value), idx};
+}
+
+void bind_common(bridge::Binder& b) {
+  b.Static("QNBasicProtocolPack.QNProtocolCommon")
+      .function("byte2int",
+                [](std::int32_t value) { return QNProtocolCommon::byte2int(static_cast<std::uint8_t>(value)); })
+      .function("get", [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::get, buf, idx); })
+      .function("getShort",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getShort, buf, idx); })
+      .function("getInt",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getInt, buf, idx); })
+      .function("getFloat",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getFloat, buf, idx); })
+      .function("getLong",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getLong, buf, idx); })
+      .function("getDouble",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getDouble, buf, idx); })
+      .function("getString",
+                [](std::string_view buf, std::int32_t idx) { return read_at(&QNProtocolCommon::getString, buf, idx); })
+      .function<&QNProtocolCommon::GetIntZipSize>("GetIntZipSize")
+      .function<&QNProtocolCommon::GetLongZipSize>("GetLongZipSize")
+      .function<&QNProtocolCommon::ZipPutIntIntoBuf>("ZipPutIntIntoBuf")
+      .function<&QNProtocolCommon::ZipPutLongIntoBuf>("ZipPutLongIntoBuf")
+      .function<&QNProtocolCommon::ZipGetIntFromBuf>("ZipGetIntFromBuf")
+      .function<&QNProtocolCommon::ZipGetLongFromBuf>("ZipGetLongFromBuf")
+      .function("GetStringBufSize",
+                [](std::optional<std::string_view> s) { return QNProtocolCommon::GetStringBufSize(s.value_or("")); });
+}
+
+void bind_clients(bridge::Binder& b) {
+  using QNPackage::ClientStat;
+  using QNPackage::DisconnectReason;
+  b.Enum<ClientStat>("QNPackage.ClientStat", {{"NONE", ClientStat::NONE},
+                                              {"INIT", ClientStat::INIT},
+                                              {"CONNECTED", ClientStat::CONNECTED},
+                                              {"LOGIN", ClientStat::LOGIN},
+                                              {"DISCONNECTED", ClientStat::DISCONNECTED}});
+  b.Enum<DisconnectReason>("QNPackage.DisconnectReason",
+                           {{"NONE", DisconnectReason::NONE},
+                            {"DATA_EMPTY", DisconnectReason::DATA_EMPTY},
+                            {"READING_ERROR", DisconnectReason::READING_ERROR},
+                            {"READING_VERIFY_ERROR", DisconnectReason::READING_VERIFY_ERROR},
+                            {"DISCONNECTED", DisconnectReason::DISCONNECTED}});
+
+  b.Class<_AQNBasicClient>("QNPackage._AQNBasicClient")
+      .property("serialzie", &_AQNBasicClient::serialzie)
+      .property("isExit", &_AQNBasicClient::isExit)
+      .method("login",
+              [](_AQNBasicClient& c, std::optional<std::int32_t> socketBufSize) {
+                if (socketBufSize)
+                  c.login(*socketBufSize);
+                else
+                  c.login();
+              })
+      .method<&_AQNBasicClient::logout>("logout")
+      // sendMes(bytes): one frame holding the bytes (built on a QNProtocolBuf).
+      .method("sendMes", [](_AQNBasicClient& c, std::string_view bytes) { c.sendMes(bytes_of(bytes)); })
+      .method<&_AQNBasicClient::getSocketID>("getSocketID")
+      .method<&_AQNBasicClient::getConnectIP>("getConnectIP")
+      .method<&_AQNBasicClient::getConnectPort>("getConnectPort")
+      .method<&_AQNBasicClient::getUserName>("getUserName")
+      .method<&_AQNBasicClient::getUserPassword>("getUserPassword")
+      .method<&_AQNBasicClient::getClientType>("getClientType")
+      .method<&_AQNBasicClient::getCustomMsg>("getCustomMsg")
+      .method<&_AQNBasicClient::getClientStat>("getClientStat")
+      .method<&_AQNBasicClient::getBufLen>("getBufLen")
+      .method<&_AQNBasicClient::getMaxFrameSize>("getMaxFrameSize")
+      .method<&_AQNBasicClient::setMaxFrameSize>("setMaxFrameSize");
+
+  b.Class<KELLSClient, _AQNBasicClient>("KELLSClient")
+      .static_property("Instance", [] { return KELLSClient::Instance(); })
+      .function(
+          "login",
+          [](const std::string& ip, std::int32_t port, std::int32_t clientType, std::optional<std::string> userName,
+             std::optional<std::string> password, std::optional<std::string> customMsg) {
+            KELLSClient::login(ip, port, clientType, userName.value_or(""), password.value_or(""),
+                               customMsg.value_or(""));
+          })
+      .function("Reconnect", [] { KELLSClient::Reconnect(); });
+
+  b.Class<KELGSClient, _AQNBasicClient>("KELGSClient")
+      .static_property("Instance", [] { return KELGSClient::Instance(); })
+      .function("login",
+                [](const std::string& ip, std::int32_t port, std::int32_t type, std::optional<std::string> id,
+                   std::optional<std::string> token) {
+                  KELGSClient::login(ip, port, type, id.value_or(""), token.value_or(""));
+                })
+      .function("Reconnect", [] { KELGSClient::Reconnect(); });
+}
+
+}  // namespace
+
+void BindNet(bridge::Binder& b) {
+  bind_buffer(b);
+  bind_common(b);
+  bind_clients(b);
+}
+
+}  // namespace K4Engine

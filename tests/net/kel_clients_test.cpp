@@ -1,0 +1,233 @@
+// The login-server and game-server clients end to end through real Lua: the scripts call login,
+// their dispatcher tables receive every event and message, read them with the codec and answer
+// with sendMes; one instance per class; the main component's quit logs both out.
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "engine/log.h"
+#include "net/kel_gs_client.h"
+#include "net/kel_ls_client.h"
+#include "script/lua_manager.h"
+#include "shell/app_main.h"
+
+namespace {
+
+using namespace kel_test;
+
+// Dispatcher tables that note every call in `events` (joined with "|" by joined()).
+constexpr const char* kDispatchers = R"lua(
+events = {}
+local function note(e) events[#events + 1] = e end
+function joined() return table.concat(events, "|") end
+for _, t in ipairs({ {"KELGC2USProtocolDispather", "GS_"}, {"KELGC2LSProtocolDispather", "LS_"} }) do
+  local d, p = {}, t[2]
+  _G[t[1]] = d
+  d[p .. "InitFail"] = function(self) note(p .. "InitFail") end
+  d[p .. "ConnectFail"] = function(self) note(p .. "ConnectFail") end
+  d[p .. "LoginFail"] = function(self) note(p .. "LoginFail") end
+  d[p .. "DisConnect"] = function(self) note(p .. "DisConnect") end
+  d[p .. "LoginSuccess"] = function(self, message) note(p .. "LoginSuccess(" .. tostring(message) .. ")") end
+  d.ReciveMessage = function(self, buf)
+    assert(buf:getCurPos() == 0, "a received buffer starts at its first byte")
+    note(p .. "ReciveMessage(" .. #buf:getBuf() .. " bytes)")
+  end
+end
+)lua";
+
+class KelClientTest : public ClientTest {
+ protected:
+  KelClientTest() {
+    K4Engine::LuaManager::Instance()->Init();
+    run(kDispatchers);
+  }
+  ~KelClientTest() override {
+    // Both instances end silently; their threads stop before the interpreter goes.
+    for (auto c : made) c->logout();
+    KELLSClient::Reconnect();
+    KELGSClient::Reconnect();
+    for (auto c : made) EXPECT_TRUE(c->waitThreadsEnded(15000ms));
+    made.clear();
+    step(3);
+    K4Engine::LuaManager::Instance()->UnInit();
+  }
+
+  static void run(const std::string& code) { K4Engine::LuaManager::Env()->DoString(code, "test"); }
+  static std::string events() {
+    return K4Engine::LuaManager::Global().Get<K4Engine::bridge::LuaFunction>("joined").Call<std::string>();
+  }
+  // Keeps every instance the scripts made, so the test can wait for their threads.
+  void track() {
+    if (auto c = KELLSClient::Instance()) remember(c);
+    if (auto c = KELGSClient::Instance()) remember(c);
+  }
+  void remember(std::shared_ptr<QNPackage::_AQNBasicClient> c) {
+    for (auto& m : made)
+      if (m == c) return;
+    made.push_back(std::move(c));
+  }
+  bool waitEvents(const std::string& expected, std::chrono::milliseconds timeout = 10000ms) {
+    return pumpUntil([&] { return events() == expected; }, timeout);
+  }
+
+  std::vector<std::shared_ptr<QNPackage::_AQNBasicClient>> made;
+};
+
+TEST_F(KelClientTest, AGameServerConversationRunsThroughTheScriptsDispatcher) {
+  std::atomic<bool> answered{false};
+  TcpTestServer server([&](TcpPeer& p) {
+    // The game server's login: user name = id, password = token, custom message empty.
+    EXPECT_EQ(p.readFrame(), cat({be32(3), {0, 4}, text_bytes("1001"), {0, 7}, text_bytes("tok-abc"), {0, 0}}));
+    p.send(framed(verify_result(77, "hello gs")));
+    // Two game messages: main 5, sub 1, an int and a string.
+    Bytes m1 = cat({{5, 1}, be32(42), {0, 5}, text_bytes("sword")});
+    Bytes m2 = cat({{5, 1}, be32(7), {0, 6}, text_bytes("shield")});
+    p.send(cat({framed(m1), framed(m2)}));
+    EXPECT_EQ(p.readFrame(), cat({{5, 2}, be32(43), {0, 6}, text_bytes("sword!")}));
+    EXPECT_EQ(p.readFrame(), cat({{5, 2}, be32(8), {0, 7}, text_bytes("shield!")}));
+    answered = true;
+    p.waitClosedByClient();
+  });
+  run(R"lua(
+    local P = host.QNBasicProtocolPack
+    local d = KELGC2USProtocolDispather
+    function d:ReciveMessage(buf)
+      local main, sub = buf:get(), buf:get()
+      local n, s = buf:getInt(), buf:getString()
+      events[#events + 1] = string.format("msg %d/%d %d %s", main, sub, n, s)
+      local reply = P.QNProtocolBuf.allocate(2 + 4 + P.QNProtocolCommon.GetStringBufSize(s .. "!"))
+      reply:put(5)
+      reply:put(2)
+      reply:putInt(n + 1)
+      reply:putString(s .. "!")
+      host.KELGSClient.Instance:sendMes(reply:getBuf())
+    end
+    host.KELGSClient.login("127.0.0.1", )lua" +
+      std::to_string(server.port()) + R"lua(, 3, "1001", "tok-abc")
+  )lua");
+  track();
+  ASSERT_TRUE(waitEvents("GS_LoginSuccess(hello gs)|msg 5/1 42 sword|msg 5/1 7 shield")) << events();
+  EXPECT_TRUE(pumpUntil([&] { return answered.load(); }));
+  EXPECT_EQ(KELGSClient::Instance()->getSocketID(), 77);
+  run(R"lua(
+    local c = host.KELGSClient.Instance
+    assert(c:getClientStat() == host.QNPackage.ClientStat.LOGIN)
+    assert(c:getUserName() == "1001" and c:getUserPassword() == "tok-abc" and c:getCustomMsg() == "")
+  )lua");
+}
+
+TEST_F(KelClientTest, TheLoginServerSendsAllSixValuesAndReportsTheEnd) {
+  TcpTestServer server([&](TcpPeer& p) {
+    EXPECT_EQ(p.readFrame(),
+              cat({be32(9), {0, 5}, text_bytes("alice"), {0, 2}, text_bytes("pw"), {0, 3}, text_bytes("ch1")}));
+    p.send(cat({framed(verify_result(5, "hello ls")), framed(Bytes{1, 2, 3})}));
+    p.close();
+  });
+  run("host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 9, 'alice', 'pw', 'ch1')");
+  track();
+  EXPECT_TRUE(waitEvents("LS_LoginSuccess(hello ls)|LS_ReciveMessage(3 bytes)|LS_DisConnect")) << events();
+}
+
+TEST_F(KelClientTest, LoginTwiceLeavesOneConnectionTheSecond) {
+  std::atomic<int> n{0};
+  TcpTestServer server([&](TcpPeer& p) {
+    const int mine = ++n;
+    p.readFrame();
+    p.send(framed(verify_result(mine, mine == 1 ? "first" : "second")));
+    p.waitClosedByClient();
+  });
+  const std::string login = "host.KELGSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 1, 'a', 't')";
+  run(login);
+  track();
+  ASSERT_TRUE(waitEvents("GS_LoginSuccess(first)")) << events();
+  auto first = KELGSClient::Instance();
+  run(login);
+  track();
+  ASSERT_TRUE(waitEvents("GS_LoginSuccess(first)|GS_LoginSuccess(second)")) << events();
+  EXPECT_TRUE(first->isExit()) << "the first instance was logged out";
+  EXPECT_NE(KELGSClient::Instance(), first);
+  EXPECT_EQ(KELGSClient::Instance()->getSocketID(), 2);
+  pumpFor(300ms);
+  EXPECT_EQ(events(), "GS_LoginSuccess(first)|GS_LoginSuccess(second)") << "no GS_DisConnect from the first";
+}
+
+TEST_F(KelClientTest, AnInstanceStillConnectingReportsOneFailureToTheSameTable) {
+  TcpTestServer server([](TcpPeer& p) {
+    if (!p.readFrame(2000ms)) return;
+    p.send(framed(verify_result(1, "later")));
+    p.waitClosedByClient();
+  });
+  const std::string login =
+      "host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 1, 'u', 'p', '')";
+  run(login);
+  track();
+  run(login);  // at once: the first is still connecting
+  track();
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::string e = events();
+    return e.find("LS_LoginSuccess(later)") != std::string::npos && e.find("Fail") != std::string::npos;
+  })) << events();
+  pumpFor(300ms);
+  const std::string e = events();
+  EXPECT_TRUE(e == "LS_ConnectFail|LS_LoginSuccess(later)" || e == "LS_LoginSuccess(later)|LS_ConnectFail" ||
+              e == "LS_LoginFail|LS_LoginSuccess(later)" || e == "LS_LoginSuccess(later)|LS_LoginFail")
+      << e;
+}
+
+TEST_F(KelClientTest, ReconnectForgetsTheInstanceWithoutACallback) {
+  TcpTestServer server([](TcpPeer& p) {
+    p.readFrame();
+    p.send(framed(verify_result(1, "in")));
+    p.waitClosedByClient();
+  });
+  run("host.KELGSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 1, 'a', 't')");
+  track();
+  ASSERT_TRUE(waitEvents("GS_LoginSuccess(in)"));
+  run(R"lua(
+    host.KELGSClient.Reconnect()
+    assert(host.KELGSClient.Instance == nil)
+    host.KELGSClient.Reconnect()  -- nothing to forget: nothing happens
+  )lua");
+  EXPECT_TRUE(server.waitFinished(1)) << "the connection was closed";
+  pumpFor(200ms);
+  EXPECT_EQ(events(), "GS_LoginSuccess(in)");
+}
+
+TEST_F(KelClientTest, WithoutADispatcherTableTheCallbacksFailWhenTheyRun) {
+  run("KELGC2USProtocolDispather = nil");
+  const int port = closed_port();
+  engine::LogCapture log;
+  run("host.KELGSClient.login('127.0.0.1', " + std::to_string(port) + ", 1, 'a', 't')");
+  track();
+  EXPECT_TRUE(pumpUntil([&] { return log.contains("the script table KELGC2USProtocolDispather is missing"); }))
+      << log.text();
+}
+
+TEST_F(KelClientTest, TheMainComponentsQuitLogsBothClientsOut) {
+  TcpTestServer server([](TcpPeer& p) {
+    p.readFrame();
+    p.send(framed(verify_result(1, "in")));
+    p.waitClosedByClient();
+  });
+  const std::string port = std::to_string(server.port());
+  run("host.KELLSClient.login('127.0.0.1', " + port + ", 1, 'u', 'p', '')");
+  run("host.KELGSClient.login('127.0.0.1', " + port + ", 1, 'a', 't')");
+  track();
+  ASSERT_TRUE(pumpUntil([&] {
+    return events().size() == std::string("LS_LoginSuccess(in)|GS_LoginSuccess(in)").size();
+  })) << events();
+  const AppMain::Steps steps = AppMain::DefaultSteps();
+  steps.logoutLoginServer();
+  steps.logoutGameServer();
+  EXPECT_TRUE(KELLSClient::Instance()->isExit());
+  EXPECT_TRUE(KELGSClient::Instance()->isExit());
+  EXPECT_TRUE(server.waitFinished(2));
+  pumpFor(200ms);
+  EXPECT_EQ(events().find("DisConnect"), std::string::npos) << events();
+  // With no instances the steps do nothing.
+  KELLSClient::Reconnect();
+  KELGSClient::Reconnect();
+  steps.logoutLoginServer();
+  steps.logoutGameServer();
+}
+
+}  // namespace
