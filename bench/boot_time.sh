@@ -21,7 +21,7 @@ now_ms() { date +%s%3N; }
 stamp_ms() {
   local line
   line=$(grep -m1 -F "$2" "$1") || { echo "boot_time.sh: no line '$2' in the log" >&2; exit 1; }
-  date -d "$(sed -E 's/^\[([^]]+)\].*/\1/' <<<"$line")" +%s%3N
+  date -d "$(sed -E 's/^[^[]*\[([^]]+)\].*/\1/' <<<"$line")" +%s%3N
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
