@@ -9,7 +9,6 @@ int not_built_yet(const char* name) {
   std::fprintf(stderr, "kel: '%s' is not available in this build yet\n", name);
   return 1;
 }
-int run_command(std::span<const std::string_view>) { return not_built_yet("run"); }
 int motion_command(std::span<const std::string_view>) { return not_built_yet("motion"); }
 }  // namespace
 

@@ -16,5 +16,6 @@ struct Command {
 const std::vector<Command>& commands();
 
 int pack_command(std::span<const std::string_view> args);
+int run_command(std::span<const std::string_view> args);
 
 }  // namespace kel::app

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/font_asset.h"
+#include "engine/material.h"
 #include "engine/prefab.h"
 
 namespace engine {
@@ -93,6 +95,19 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
     }
     case AssetKind::Texture:
       return decode_texture(std::move(name), bytes);
+    case AssetKind::Font: {
+      std::string error;
+      auto font = parse_font_asset(bytes, name, &error);
+      if (!font) return {nullptr, "not a font asset: " + error};
+      font->set_name(std::move(name));  // assets are known by their file name
+      return {font, {}};
+    }
+    case AssetKind::Material: {
+      std::string error;
+      auto material = parse_material(bytes, std::move(name), &error);
+      if (!material) return {nullptr, "not a material: " + error};
+      return {material, {}};
+    }
     case AssetKind::Unknown:
       return {nullptr, "no asset type is known for this file's extension"};
     default:

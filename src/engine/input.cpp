@@ -38,6 +38,7 @@ void Input::queue_key(KeyCode key, bool down) {
   queued_.push_back({Event::Key, {}, static_cast<int>(key), down});
 }
 void Input::queue_text(char32_t ch) { queued_.push_back({Event::Text, {}, static_cast<int>(ch), true}); }
+void Input::queue_scroll(Vector2 delta) { queued_.push_back({Event::Scroll, delta, 0, false}); }
 
 void Input::begin_frame() {
   down_.fill(false);
@@ -45,11 +46,17 @@ void Input::begin_frame() {
   keys_down_.fill(false);
   keys_up_.fill(false);
   text_.clear();
+  scroll_ = {};
   for (const auto& e : queued_) {
     switch (e.kind) {
-      case Event::Move: pointer_ = e.position; break;
+      case Event::Move:
+        pointer_ = e.position;
+        pointer_known_ = true;
+        break;
+      case Event::Scroll: scroll_ = scroll_ + e.position; break;
       case Event::Button:
         if (!valid(e.code)) break;
+        pointer_known_ = true;
         (e.down ? down_ : up_)[e.code] = true;
         held_[e.code] = e.down;
         break;

@@ -39,6 +39,8 @@ class Input {
   void queue_button(int button, bool down);
   void queue_key(KeyCode key, bool down);
   void queue_text(char32_t ch);
+  // A wheel or touchpad scroll: y > 0 scrolls up (away from the user), x > 0 to the right.
+  void queue_scroll(Vector2 delta);
 
   // Called by the Runtime at frame start: this frame's down/up flags from the queued events.
   void begin_frame();
@@ -51,10 +53,14 @@ class Input {
   bool GetKeyUp(KeyCode key) const { return key_index(key) >= 0 && keys_up_[key_index(key)]; }
   bool GetKey(KeyCode key) const { return key_index(key) >= 0 && keys_held_[key_index(key)]; }
   const std::vector<char32_t>& inputString() const { return text_; }
+  // This frame's scroll, summed over its events.
+  Vector2 mouseScrollDelta() const { return scroll_; }
+  // True once any pointer event arrived (before that the position means nothing).
+  bool mousePresent() const { return pointer_known_; }
 
  private:
   struct Event {
-    enum Kind { Move, Button, Key, Text } kind;
+    enum Kind { Move, Button, Key, Text, Scroll } kind;
     Vector2 position{};
     int code = 0;
     bool down = false;
@@ -70,6 +76,8 @@ class Input {
   std::array<bool, kButtons> down_{}, up_{}, held_{};
   std::array<bool, kKeys> keys_down_{}, keys_up_{}, keys_held_{};
   std::vector<char32_t> text_;
+  Vector2 scroll_{};
+  bool pointer_known_ = false;
 };
 
 }  // namespace engine

@@ -35,6 +35,15 @@ struct Rect {
     return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
   }
   constexpr bool operator==(const Rect&) const = default;
+  constexpr float xMin() const { return x; }
+  constexpr float yMin() const { return y; }
+  constexpr float xMax() const { return x + width; }
+  constexpr float yMax() const { return y + height; }
+  constexpr Vector2 min() const { return {x, y}; }
+  constexpr Vector2 max() const { return {x + width, y + height}; }
+  constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
+  constexpr Vector2 size() const { return {width, height}; }
+  static constexpr Rect MinMaxRect(float x0, float y0, float x1, float y1) { return {x0, y0, x1 - x0, y1 - y0}; }
 };
 
 struct Color {

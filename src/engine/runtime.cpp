@@ -8,6 +8,7 @@
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
+#include "engine/ui_components.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ Runtime::Runtime(Clock& clock)
       resources_(std::make_unique<Resources>(application_)),
       scene_manager_(std::make_unique<SceneManager>(*this)) {
   register_engine_components(*registry_);
+  register_ui_components(*registry_);
   start_real_ = last_real_ = clock_.now();
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   dont_destroy_ = std::make_unique<Scene>("DontDestroyOnLoad");

@@ -4,6 +4,7 @@ namespace K4Engine {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
+void BindUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindUpdate(bridge::Binder& binder);
@@ -16,6 +17,7 @@ namespace {
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
     {"engine", &BindEngine},
+    {"ui", &BindUi},
     {"util", &BindUtil},
     {"script", &BindScript},
     {"update", &BindUpdate},

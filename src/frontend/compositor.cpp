@@ -1,0 +1,260 @@
+#include "frontend/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/asset.h"
+#include "engine/canvas.h"
+#include "engine/color.h"
+#include "engine/graphic.h"
+#include "engine/material.h"
+#include "engine/rect_transform.h"
+#include "engine/runtime.h"
+#include "engine/text.h"
+#include "engine/ui_camera.h"
+
+namespace kel::frontend {
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::Vector2;
+
+constexpr float kInv255 = 1.0f / 255.0f;  // multiplied, not divided: divisions are slow
+
+inline uint32_t pack(float r, float g, float b) {
+  auto c = [](float v) { return static_cast<uint32_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+  return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+inline float red(uint32_t c) { return static_cast<float>((c >> 16) & 0xFF) * kInv255; }
+inline float green(uint32_t c) { return static_cast<float>((c >> 8) & 0xFF) * kInv255; }
+inline float blue(uint32_t c) { return static_cast<float>(c & 0xFF) * kInv255; }
+
+inline uint32_t blend(uint32_t dst, float r, float g, float b, float a) {
+  if (a >= 1) return pack(r, g, b);
+  return pack(r * a + red(dst) * (1 - a), g * a + green(dst) * (1 - a), b * a + blue(dst) * (1 - a));
+}
+
+inline uint32_t mean(uint32_t x, uint32_t y) {
+  if (x == y) return x;
+  const uint32_t r = (((x >> 16) & 0xFF) + ((y >> 16) & 0xFF) + 1) / 2;
+  const uint32_t g = (((x >> 8) & 0xFF) + ((y >> 8) & 0xFF) + 1) / 2;
+  const uint32_t b = ((x & 0xFF) + (y & 0xFF) + 1) / 2;
+  return (r << 16) | (g << 8) | b;
+}
+
+inline int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
+inline float edge(Vector2 a, Vector2 b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
+
+}  // namespace
+
+uint32_t Compositor::background(engine::Runtime& runtime) const {
+  const engine::UICamera* best = nullptr;
+  for (auto* camera : runtime.FindObjectsOfType<engine::UICamera>()) {
+    if (!camera->isActiveAndEnabled() || camera->clearFlags != engine::UICamera::ClearFlags::SolidColor) continue;
+    if (!best || camera->depth < best->depth) best = camera;
+  }
+  if (!best) return 0x000000;
+  const Color c = best->backgroundColor;
+  return pack(c.r, c.g, c.b);
+}
+
+Compositor::Clip Compositor::clip_of(const engine::UIDrawItem& item) const {
+  const int h = rows_ * 2;
+  Clip c{0, 0, columns_, h};
+  if (!item.clipped) return c;
+  // Screen y grows upwards; raster rows grow downwards.
+  c.x0 = std::max(c.x0, round_half_up(item.clip.xMin()));
+  c.x1 = std::min(c.x1, round_half_up(item.clip.xMax()));
+  c.y0 = std::max(c.y0, round_half_up(static_cast<float>(h) - item.clip.yMax()));
+  c.y1 = std::min(c.y1, round_half_up(static_cast<float>(h) - item.clip.yMin()));
+  return c;
+}
+
+void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, CellBuffer& out) {
+  columns_ = std::max(1, size.columns);
+  rows_ = std::max(1, size.rows);
+  const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+  const uint32_t clear = background(runtime);
+  pixels_.assign(cells * 2, clear);
+  glyphs_.assign(cells, 0);
+  glyph_rgba_.resize(cells);
+  if (stamp_.size() != cells * 2) {
+    stamp_.assign(cells * 2, 0);
+    stamp_id_ = 0;
+  }
+
+  list_.collect(runtime);
+  for (const auto& item : list_.items()) {
+    engine::Graphic* g = item.graphic;
+    if (!g->isActiveAndEnabled()) continue;
+    const Clip clip = clip_of(item);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
+    if (auto* text = dynamic_cast<engine::Text*>(g)) {
+      draw_text(*text, clip);
+    } else {
+      draw_mesh(*g, clip);
+    }
+  }
+
+  if (out.width() != columns_ || out.height() != rows_) out.resize(columns_, rows_);
+  Cell* dst = out.cells().data();
+  for (int y = 0; y < rows_; ++y) {
+    const uint32_t* upper = pixels_.data() + static_cast<size_t>(2 * y) * columns_;
+    const uint32_t* lower = upper + columns_;
+    for (int x = 0; x < columns_; ++x, ++dst) {
+      const size_t i = static_cast<size_t>(y) * columns_ + x;
+      const uint32_t up = upper[x], lo = lower[x];
+      if (const char32_t glyph = glyphs_[i]) {
+        const uint32_t bg = mean(up, lo);
+        const uint32_t rgba = glyph_rgba_[i];
+        const float a = static_cast<float>(rgba >> 24) * kInv255;
+        *dst = {glyph, blend(bg, red(rgba), green(rgba), blue(rgba), a), bg};
+      } else if (up == lo) {
+        *dst = {U' ', up, up};
+      } else {
+        *dst = {U'\u2580', up, lo};
+      }
+    }
+  }
+}
+
+void Compositor::draw_text(engine::Text& text, const Clip& clip) {
+  const engine::RectTransform* rt = text.rectTransform();
+  if (!rt) return;
+  const int h = rows_ * 2;
+  const engine::Rect b = rt->worldBounds();
+  const int col0 = round_half_up(b.xMin());
+  const int cols = round_half_up(b.xMax()) - col0;
+  // A cell is two units tall: rows round to whole cells from the top edge down.
+  const int row0 = round_half_up((static_cast<float>(h) - b.yMax()) / 2);
+  const int rows = round_half_up((static_cast<float>(h) - b.yMin()) / 2) - row0;
+  const engine::TextLayout& layout = text.Layout(std::max(0, cols), std::max(0, rows));
+  const Color tint = text.canvasColor();
+  const bool tinted = !(tint == Color{1, 1, 1, 1});
+  for (const engine::TextGlyph& g : layout.glyphs()) {
+    const int x = col0 + g.column, y = row0 + g.row;
+    if (x < 0 || y < 0 || x >= columns_ || y >= rows_) continue;
+    // The cell is drawn when its centre lies inside the clip.
+    if (x < clip.x0 || x >= clip.x1 || 2 * y + 1 < clip.y0 || 2 * y + 1 >= clip.y1) continue;
+    Color32 c = g.color;
+    if (tinted) c = engine::multiply(c, engine::to_color32(tint));
+    if (c.a == 0) continue;
+    const size_t i = static_cast<size_t>(y) * columns_ + x;
+    glyphs_[i] = g.glyph;
+    glyph_rgba_[i] = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+                     (static_cast<uint32_t>(c.g) << 8) | c.b;
+  }
+}
+
+void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
+  const engine::RectTransform* rt = graphic.rectTransform();
+  if (!rt) return;
+  const engine::VertexHelper& vh = graphic.mesh();
+  const auto& verts = vh.vertices();
+  const auto& idx = vh.indices();
+  if (idx.empty()) return;
+  const engine::Affine2D m = rt->localToWorld();
+  const int h = rows_ * 2;
+  Color tint = graphic.canvasColor();
+  bool grey = false;
+  if (const auto& mat = graphic.material()) {
+    tint = {tint.r * mat->color.r, tint.g * mat->color.g, tint.b * mat->color.b, tint.a * mat->color.a};
+    grey = mat->grey();
+  }
+  if (tint.a <= 0) return;
+  const engine::Texture2D* tex = graphic.mainTexture();
+  const int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
+  const auto* texels = tex && tw > 0 && th > 0 ? tex->pixels().data() : nullptr;
+
+  if (++stamp_id_ == 0) {  // wrapped: forget every stamp
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    stamp_id_ = 1;
+  }
+  const int n = static_cast<int>(verts.size());
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
+    const engine::UIVertex* v[3] = {&verts[i0], &verts[i1], &verts[i2]};
+    Vector2 p[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vector2 w = m.apply({v[k]->position.x, v[k]->position.y});
+      p[k] = {w.x, static_cast<float>(h) - w.y};  // raster space: y down
+    }
+    const float area = edge(p[0], p[1], p[2].x, p[2].y);
+    if (std::fabs(area) < 1e-9f) continue;
+    const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
+    const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
+    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
+    const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+    const float inv = 1.0f / area;
+    // Barycentric weights are linear in x along a row: w = a * x + b. Each edge bounds the row's
+    // span of pixel centres, so only the pixels inside are visited.
+    const float a0 = -(p[2].y - p[1].y) * inv, a1 = -(p[0].y - p[2].y) * inv;
+    const bool flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    const Color32 c0 = v[0]->color;
+    for (int py = y0; py < y1; ++py) {
+      const float cy = static_cast<float>(py) + 0.5f;
+      const float b0 = edge(p[1], p[2], 0, cy) * inv, b1 = edge(p[2], p[0], 0, cy) * inv;
+      // w2 = 1 - w0 - w1
+      const float a2 = -a0 - a1, b2 = 1.0f - b0 - b1;
+      float lo = static_cast<float>(x0) + 0.5f, hi = static_cast<float>(x1) - 0.5f;
+      bool empty = false;
+      for (const auto& [a, b] : {std::pair{a0, b0}, std::pair{a1, b1}, std::pair{a2, b2}}) {
+        if (a > 0) {
+          lo = std::max(lo, -b / a);
+        } else if (a < 0) {
+          hi = std::min(hi, -b / a);
+        } else if (b < 0) {
+          empty = true;
+        }
+      }
+      if (empty || lo > hi) continue;
+      const int px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
+      const int px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
+      for (int px = px0; px < px1; ++px) {
+        const float cx = static_cast<float>(px) + 0.5f;
+        const float w0 = a0 * cx + b0, w1 = a1 * cx + b1;
+        const float w2 = 1.0f - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        const size_t pi = static_cast<size_t>(py) * columns_ + px;
+        if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
+        stamp_[pi] = stamp_id_;
+        auto lerp = [&](float x, float y, float z) { return x * w0 + y * w1 + z * w2; };
+        float r, g, b, a;
+        if (flat) {
+          r = c0.r * kInv255, g = c0.g * kInv255, b = c0.b * kInv255, a = c0.a * kInv255;
+        } else {
+          r = lerp(v[0]->color.r, v[1]->color.r, v[2]->color.r) * kInv255;
+          g = lerp(v[0]->color.g, v[1]->color.g, v[2]->color.g) * kInv255;
+          b = lerp(v[0]->color.b, v[1]->color.b, v[2]->color.b) * kInv255;
+          a = lerp(v[0]->color.a, v[1]->color.a, v[2]->color.a) * kInv255;
+        }
+        if (texels) {
+          const float u = lerp(v[0]->uv0.x, v[1]->uv0.x, v[2]->uv0.x);
+          const float vv = lerp(v[0]->uv0.y, v[1]->uv0.y, v[2]->uv0.y);
+          const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+          const int ty = std::clamp(static_cast<int>(std::floor(vv * static_cast<float>(th))), 0, th - 1);
+          const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
+          r *= t.r * kInv255;
+          g *= t.g * kInv255;
+          b *= t.b * kInv255;
+          a *= t.a * kInv255;
+        }
+        r *= tint.r;
+        g *= tint.g;
+        b *= tint.b;
+        a *= tint.a;
+        if (grey) r = g = b = 0.299f * r + 0.587f * g + 0.114f * b;
+        if (a <= 0) continue;
+        pixels_[pi] = blend(pixels_[pi], r, g, b, a);
+        if (a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;
+      }
+    }
+  }
+}
+
+}  // namespace kel::frontend

@@ -1,0 +1,48 @@
+// Turns the UI tree into cells. Walks the canvases in drawing order and each canvas's hierarchy
+// in sibling order (engine::UIDrawList); rasterises image meshes onto a half-block pixel raster
+// (two square pixels per cell, upper and lower), lays text labels into whole cells, and merges
+// both into a CellBuffer: a cell with a glyph shows it over the mean of its two pixels, a cell
+// without one shows its pixels as "▀" (upper in the foreground, lower in the background).
+// Later graphics cover earlier ones: an image pixel of at least half opacity hides the glyph of
+// its cell. The screen is cleared to the lowest-depth UI camera's background (black without one).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/frontend.h"
+#include "engine/ui_draw_list.h"
+#include "frontend/cell_buffer.h"
+
+namespace engine {
+class Graphic;
+class Runtime;
+class Text;
+}  // namespace engine
+
+namespace kel::frontend {
+
+class Compositor {
+ public:
+  // Composes the runtime's UI into `out`, resized to `size` when it differs.
+  void compose(engine::Runtime& runtime, engine::ScreenSize size, CellBuffer& out);
+
+ private:
+  struct Clip {
+    int x0, y0, x1, y1;  // raster pixels, top row 0, exclusive ends
+  };
+  void draw_mesh(engine::Graphic& graphic, const Clip& clip);
+  void draw_text(engine::Text& text, const Clip& clip);
+  Clip clip_of(const engine::UIDrawItem& item) const;
+  uint32_t background(engine::Runtime& runtime) const;
+
+  int columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> pixels_;     // columns x (rows * 2), 0xRRGGBB, top row first
+  std::vector<char32_t> glyphs_;     // per cell; 0: none
+  std::vector<uint32_t> glyph_rgba_;  // per cell: 0xAARRGGBB of the glyph
+  std::vector<uint32_t> stamp_;      // per pixel: the graphic that drew it last
+  uint32_t stamp_id_ = 0;
+  engine::UIDrawList list_;
+};
+
+}  // namespace kel::frontend

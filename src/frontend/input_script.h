@@ -1,0 +1,80 @@
+// Timed input for runs without a person at the keys (kel run --input FILE). One event per line,
+// "frame N WHAT [ARGS]"; blank lines and lines starting with '#' are skipped. Frame 1 is the first
+// frame; an event is seen by the input of the frame it names.
+//
+//   frame 3 key F2            press and release a key (F1..F12, Escape, Return, Space, Tab,
+//                             Backspace, Delete, Up, Down, Left, Right, Home, End, PageUp,
+//                             PageDown, Insert, a..z, 0..9)
+//   frame 3 keydown Escape    only press it; "keyup NAME" releases it
+//   frame 5 click 10 4        move the pointer to column 10, row 4 (from 0; row 0 is the top line)
+//                             and press and release the left button there
+//   frame 5 click 10 4 right  the same with the right (or middle) button
+//   frame 6 move 12 4         move the pointer; "down COL ROW [BUTTON]" and "up COL ROW [BUTTON]"
+//                             press or release a button there
+//   frame 8 scroll 12 4 -1    turn the wheel at a cell: positive scrolls up, negative down
+//   frame 9 text hello        type the rest of the line (UTF-8)
+//   frame 60 quit             ask the application to quit at the end of that frame
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/frontend.h"
+#include "engine/input.h"
+#include "frontend/cell_coordinates.h"
+
+namespace kel::frontend {
+
+struct ScriptedEvent {
+  enum class Kind { Key, KeyDown, KeyUp, Click, Move, Down, Up, Scroll, Text, Quit };
+  int64_t frame = 0;
+  Kind kind = Kind::Key;
+  engine::KeyCode key = engine::KeyCode::None;
+  int column = 0, row = 0;
+  int button = 0;
+  float amount = 0;
+  std::u32string text;
+  int line = 0;  // where the event is written
+};
+
+class InputScript {
+ public:
+  // Parses the text of a script; nothing, with `error` as "LINE: what is wrong", when a line is bad.
+  static std::optional<InputScript> parse(std::string_view text, std::string& error);
+  // Reads and parses a file; `error` names the file and line.
+  static std::optional<InputScript> load(const std::string& path, std::string& error);
+
+  // Events in frame order (lines of the same frame in the order written).
+  const std::vector<ScriptedEvent>& events() const { return events_; }
+  int64_t last_frame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+ private:
+  std::vector<ScriptedEvent> events_;
+};
+
+// Feeds a script's events to the input of the frames they name, around another frontend that
+// shows the frames and gives the screen size.
+class ScriptedFrontend : public engine::Frontend {
+ public:
+  ScriptedFrontend(engine::Frontend& inner, InputScript script) : inner_(inner), script_(std::move(script)) {}
+
+  engine::ScreenSize screen_size() const override { return inner_.screen_size(); }
+  void poll_input(engine::Input& input) override;
+  void present(engine::Runtime& runtime) override;
+  int64_t frame() const { return frame_; }
+  // Asks the application to quit at the end of frame `frame` (0: never).
+  void set_last_frame(int64_t frame) { last_frame_ = frame; }
+
+ private:
+  engine::Frontend& inner_;
+  InputScript script_;
+  size_t next_ = 0;
+  int64_t frame_ = 0;
+  int64_t last_frame_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace kel::frontend

@@ -1,0 +1,146 @@
+// The compositor: images on the half-block raster, text in whole cells, drawing order, clipping,
+// tints and materials, compared with golden screens and by the colours of chosen cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/canvas.h"
+#include "engine/image.h"
+#include "engine/material.h"
+#include "engine/rect_mask_2d.h"
+#include "engine/text.h"
+#include "engine/ui_camera.h"
+#include "frontend/headless_frontend.h"
+#include "frontend/screenshot.h"
+#include "support/golden.h"
+#include "support/ui_builder.h"
+
+namespace {
+
+using engine::Color;
+using kel::frontend::Cell;
+using kel::test::at;
+
+class Compositor : public ::testing::Test {
+ protected:
+  engine::ManualClock clock;
+  engine::Runtime rt{clock};
+  kel::frontend::HeadlessFrontend screen{{30, 8}};  // 30 x 16 units
+  engine::RectTransform* canvas = nullptr;
+  void SetUp() override {
+    rt.set_frontend(&screen);
+    canvas = &kel::test::make_canvas(rt);
+  }
+  engine::Image& image(const char* name, engine::Transform& parent, const kel::test::RectSpec& spec, Color c) {
+    auto& i = kel::test::make_rect(rt, name, parent, spec).gameObject().AddComponent<engine::Image>();
+    i.set_color(c);
+    return i;
+  }
+  engine::Text& text(const char* name, engine::Transform& parent, const kel::test::RectSpec& spec,
+                     std::string_view s) {
+    auto& t = kel::test::make_rect(rt, name, parent, spec).gameObject().AddComponent<engine::Text>();
+    t.set_text(s);
+    return t;
+  }
+  const kel::frontend::CellBuffer& draw() {
+    rt.step(1.0 / 30);
+    return screen.frame();
+  }
+};
+
+constexpr Color kBlue{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
+
+TEST_F(Compositor, ImagesAndTextInDrawingOrder) {
+  rt.CreateGameObject("Camera").AddComponent<engine::UICamera>().backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+  image("Panel", *canvas, at({2, 1}, {26, 13}), kBlue);  // ends on an upper half-cell: a "▀" edge
+  auto& title = text("Title", *canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 2}, {0, -2}}, "<color=#FFFF00>Hello</color> world");
+  title.alignment = engine::TextAnchor::UpperCenter;
+  text("Body", *canvas, at({4, 6}, {22, 4}), "A label that wraps over two rows");
+  image("Cover", *canvas, at({20, 4}, {6, 8}), kRed);  // drawn last: hides the text below it
+  const auto& s = draw();
+  EXPECT_EQ(kel::test::compare_golden("frontend/layers.txt", kel::frontend::to_text(s)), "");
+  // Text over an image takes the image as its background; "Hello" is yellow.
+  EXPECT_EQ(s.at(9, 1), (Cell{U'H', 0xFFFF00, 0x0000FF}));
+  EXPECT_EQ(s.at(15, 1), (Cell{U'w', 0xFFFFFF, 0x0000FF}));
+  // The panel's bottom edge is half a cell: upper pixel blue, lower pixel the background grey.
+  EXPECT_EQ(s.at(3, 7), (Cell{U'\u2580', 0x0000FF, 0x1A1A1A}));
+  EXPECT_EQ(s.at(3, 0), (Cell{U' ', 0x1A1A1A, 0x1A1A1A}));
+  // The cover hides the glyphs of the label under it.
+  EXPECT_EQ(s.at(19, 3).glyph, U'a');
+  EXPECT_EQ(s.at(21, 3).glyph, U' ');
+  EXPECT_EQ(s.at(21, 3).bg, 0xFF0000u);
+}
+
+TEST_F(Compositor, TheRendererGridShowsEveryCellInItsColour) {
+  // Two rows of three cells, each "<color=#RRGGBB>" + glyph, each row ended by a 16-unit block.
+  std::u16string grid;
+  const char* colours[2][3] = {{"FF0000", "00FF00", "0000FF"}, {"FFFFFF", "808080", "FFFF00"}};
+  const char16_t glyphs[2][3] = {{u'#', u'@', u'%'}, {u'\u2588', u'.', u'~'}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      grid += u"<color=#";
+      for (const char* c = colours[y][x]; *c; ++c) grid += static_cast<char16_t>(*c);
+      grid += u'>';
+      grid += glyphs[y][x];
+    }
+    grid += u"<color=#000000>\n";
+  }
+  auto& t = text("Grid", *canvas, at({5, 10}, {3, 4}), "");
+  t.SetCharArray(std::span<const char16_t>(grid.data(), grid.size()));
+  const auto& s = draw();
+  EXPECT_EQ(s.at(5, 1).glyph, U'#');
+  EXPECT_EQ(s.at(5, 1).fg, 0xFF0000u);
+  EXPECT_EQ(s.at(6, 1).fg, 0x00FF00u);
+  EXPECT_EQ(s.at(7, 1).fg, 0x0000FFu);
+  EXPECT_EQ(s.at(5, 2).glyph, U'\u2588');
+  EXPECT_EQ(s.at(7, 2), (Cell{U'~', 0xFFFF00, 0x000000}));
+  EXPECT_EQ(s.at(8, 1).glyph, U' ');
+}
+
+TEST_F(Compositor, MasksClipAndFadedOrHiddenGraphicsDrawNothing) {
+  auto& mask = kel::test::make_rect(rt, "Mask", *canvas, at({0, 8}, {10, 4}));
+  mask.gameObject().AddComponent<engine::RectMask2D>();
+  text("Inside", mask, at({0, 0}, {30, 4}), "0123456789ABCDEF\nsecond\nthird");
+  auto& faded = image("Faded", *canvas, at({12, 0}, {4, 4}), kGreen);
+  faded.set_canvasAlpha(0);
+  auto& hidden = image("Hidden", *canvas, at({18, 0}, {4, 4}), kGreen);
+  hidden.gameObject().SetActive(false);
+  const auto& s = draw();
+  EXPECT_EQ(kel::test::compare_golden("frontend/clipped.txt", kel::frontend::to_text(s)), "");
+  EXPECT_EQ(s.at(9, 2).glyph, U'9');
+  EXPECT_EQ(s.at(10, 2).glyph, U' ');  // clipped at the mask's right edge
+  EXPECT_EQ(s.at(13, 7).bg, 0x000000u);
+  EXPECT_EQ(s.at(19, 7).bg, 0x000000u);
+}
+
+TEST_F(Compositor, TexturesTintsAndGreyMaterials) {
+  // A 2 x 2 texture (bottom row first): red, green / blue, white.
+  auto tex = std::make_shared<engine::Texture2D>(
+      "t", 2, 2, std::vector<engine::Color32>{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
+  auto sprite = std::make_shared<engine::Sprite>("t", tex, engine::Rect{0, 0, 2, 2});
+  auto& img = image("Tex", *canvas, at({0, 0}, {2, 2}), {1, 1, 1, 1});
+  img.set_sprite(sprite);
+  const auto& s = draw();
+  // Bottom cell row: upper pixel is the texture's top row.
+  EXPECT_EQ(s.at(0, 7), (Cell{U'\u2580', 0x0000FF, 0xFF0000}));
+  EXPECT_EQ(s.at(1, 7), (Cell{U'\u2580', 0xFFFFFF, 0x00FF00}));
+  img.set_color({1, 1, 1, 0.5f});  // half over the black background
+  EXPECT_EQ(draw().at(1, 7), (Cell{U'\u2580', 0x808080, 0x008000}));
+  img.set_color({1, 1, 1, 1});
+  img.set_material(std::make_shared<engine::Material>("UI/ImageGreyShader"));
+  const Cell grey = draw().at(0, 7);
+  EXPECT_EQ(grey.bg, 0x4C4C4Cu);  // red in grey levels: 0.299
+  EXPECT_EQ(grey.fg, 0x1D1D1Du);  // blue: 0.114
+}
+
+TEST_F(Compositor, TheScreenFollowsAResize) {
+  image("Panel", *canvas, kel::test::fill(), kBlue);
+  EXPECT_EQ(draw().width(), 30);
+  screen.set_screen_size({12, 3});
+  const auto& s = draw();
+  EXPECT_EQ(s.width(), 12);
+  EXPECT_EQ(s.height(), 3);
+  EXPECT_EQ(s.at(11, 2).bg, 0x0000FFu);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Input scripts: the line format, its errors, and the events reaching the frames they name.
+#include <gtest/gtest.h>
+
+#include "engine/button.h"
+#include "engine/canvas.h"
+#include "engine/event_system.h"
+#include "engine/image.h"
+#include "frontend/headless_frontend.h"
+#include "frontend/input_script.h"
+#include "support/ui_builder.h"
+
+namespace {
+
+using kel::frontend::InputScript;
+using K = kel::frontend::ScriptedEvent::Kind;
+
+TEST(InputScript, ReadsEveryKindOfLine) {
+  std::string error;
+  auto s = InputScript::parse(
+      "# a comment\n"
+      "\n"
+      "frame 3 key F2\n"
+      "frame 2 keydown Escape\r\n"
+      "frame 4 keyup esc\n"
+      "frame 5 click 10 4\n"
+      "frame 5 click 1 2 right\n"
+      "  frame 6 move 12 4  \n"
+      "frame 7 down 0 0 middle\n"
+      "frame 8 up 0 0\n"
+      "frame 9 scroll 3 3 -1.5\n"
+      "frame 10 text h\xC3\xA9 llo\n"
+      "frame 11 quit\n",
+      error);
+  ASSERT_TRUE(s) << error;
+  const auto& e = s->events();
+  ASSERT_EQ(e.size(), 11u);
+  EXPECT_EQ(e[0].kind, K::KeyDown);  // sorted by frame
+  EXPECT_EQ(e[0].key, engine::KeyCode::Escape);
+  EXPECT_EQ(e[1].key, engine::KeyCode::F2);
+  EXPECT_EQ(e[3].column, 10);
+  EXPECT_EQ(e[3].row, 4);
+  EXPECT_EQ(e[4].button, 1);
+  EXPECT_EQ(e[6].button, 2);
+  EXPECT_EQ(e[8].amount, -1.5f);
+  EXPECT_EQ(e[9].text, U"h\u00E9 llo");
+  EXPECT_EQ(e[10].kind, K::Quit);
+  EXPECT_EQ(s->last_frame(), 11);
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;
+};
+const BadLine kBad[] = {
+    {"click 1 2", "expected \"frame N WHAT ...\""},
+    {"frame 0 quit", "the frame must be a whole number from 1"},
+    {"frame x quit", "the frame must be a whole number from 1"},
+    {"frame 1 key NoSuchKey", "unknown key 'NoSuchKey'"},
+    {"frame 1 click 1", "click needs a column and a row"},
+    {"frame 1 click -1 2", "click needs a column and a row"},
+    {"frame 1 click 1 2 thumb", "the button is left, right or middle"},
+    {"frame 1 scroll 1 2", "scroll needs an amount"},
+    {"frame 1 text", "text needs something to type"},
+    {"frame 1 quit now", "unexpected 'now'"},
+    {"frame 1 fly", "unknown event 'fly'"},
+};
+
+TEST(InputScript, BadLinesAreNamedByNumber) {
+  for (const auto& b : kBad) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(std::string("frame 1 quit\n") + b.line + "\n", error)) << b.line;
+    EXPECT_EQ(error.rfind(std::string("2: ") + b.message, 0), 0u) << b.line << ": " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(InputScript::load("/nonexistent/input.txt", error));
+  EXPECT_EQ(error, "cannot read '/nonexistent/input.txt'");
+}
+
+TEST(InputScript, EventsArriveInTheFramesTheyName) {
+  engine::ManualClock clock;
+  engine::Runtime rt(clock);
+  kel::frontend::HeadlessFrontend screen({20, 5});
+  std::string error;
+  auto script = InputScript::parse("frame 2 key F2\nframe 3 click 1 4\nframe 5 quit\n", error);
+  ASSERT_TRUE(script) << error;
+  kel::frontend::ScriptedFrontend feed(screen, std::move(*script));
+  rt.set_frontend(&feed);
+  auto& canvas = kel::test::make_canvas(rt);
+  rt.CreateGameObject("EventSystem").AddComponent<engine::EventSystem>();
+  auto& go = kel::test::make_rect(rt, "B", canvas, kel::test::at({0, 0}, {4, 2})).gameObject();
+  go.AddComponent<engine::Image>();
+  int clicks = 0;
+  go.AddComponent<engine::Button>().onClick().AddListener([&] { ++clicks; });
+  std::vector<int64_t> f2_frames, click_frames;
+  for (int i = 0; i < 10 && !rt.quitting(); ++i) {
+    const int before = clicks;
+    rt.step(1.0 / 30);
+    if (rt.input().GetKeyDown(engine::KeyCode::F2)) f2_frames.push_back(rt.time().frameCount);
+    if (clicks != before) click_frames.push_back(rt.time().frameCount);
+  }
+  EXPECT_EQ(f2_frames, std::vector<int64_t>{2});
+  EXPECT_EQ(click_frames, std::vector<int64_t>{3});  // (1, 4) is the bottom row's second cell
+  EXPECT_TRUE(rt.quitting());
+  EXPECT_EQ(rt.time().frameCount, 5);
+  EXPECT_EQ(screen.frames_presented(), 5);
+}
+
+TEST(InputScript, CellCentresOnTheScreenRaster) {
+  const engine::Vector2 p = kel::frontend::cell_centre({20, 5}, 3, 0);
+  EXPECT_EQ(p, engine::Vector2(3.5f, 9));
+  EXPECT_EQ(kel::frontend::cell_centre({20, 5}, 0, 4), engine::Vector2(0.5f, 1));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// kel run in a real terminal: tmux runs it in a pane, the test reads the pane (capture-pane),
+// clicks with an SGR mouse report (send-keys) and quits with Ctrl-C, then checks that the
+// terminal is back in its normal state. Skipped when tmux is not installed. tmux runs on its own
+// server socket in a temporary folder, so nothing of the user's tmux is touched.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/process.h"
+#include "support/temp_package.h"
+
+namespace {
+
+using kel::test::run_process;
+
+class Tmux {
+ public:
+  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
+  ~Tmux() { run({"kill-server"}); }
+  kel::test::ProcessResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
+    return run_process(args, 30);
+  }
+  std::string screen() { return run({"capture-pane", "-p", "-t", "kel"}).out; }
+  std::string flags(const std::string& format) { return run({"display-message", "-p", "-t", "kel", format}).out; }
+  // Waits (real time, up to 15 s) until the pane shows `text`.
+  bool wait_for(const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(KelRunInTmux, TheFixtureShowsAClickLandsAndTheTerminalIsRestored) {
+  if (run_process({"sh", "-c", "command -v tmux"}).exit_code != 0) GTEST_SKIP() << "tmux is not installed";
+  kel::test::TempPackage scratch;
+  Tmux tmux(scratch.file("tmux.sock"));
+  const std::string package = std::string(KEL_TEST_FIXTURES) + "/frontend/package";
+  // The shell survives the Ctrl-C (its trap) to report kel's exit code and the terminal modes.
+  const std::string command = std::string("trap : INT; '") + KEL_BINARY + "' run '" + package +
+                              "' --frontend terminal; echo \"EXIT=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e "
+                              "icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo; sleep 600";
+  auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "50", "-y", "14", "sh", "-c", command});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+
+  ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("[ ] Sound"), std::string::npos);
+  // The alternate screen, mouse reports in SGR form, no cursor.
+  EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "1 1 1 0\n");
+
+  // A click on the toggle (column 25, row 5 from 0: "26;6" in the report's terms).
+  tmux.run({"send-keys", "-t", "kel", "-l", "\x1b[<0;26;6M\x1b[<0;26;6m"});
+  EXPECT_TRUE(tmux.wait_for("[x] Sound")) << tmux.screen();
+
+  tmux.run({"send-keys", "-t", "kel", "C-c"});
+  ASSERT_TRUE(tmux.wait_for("EXIT=130")) << tmux.screen();
+  const std::string after = tmux.screen();
+  EXPECT_EQ(after.find("kel screen test"), std::string::npos) << after;  // back on the normal screen
+  EXPECT_NE(after.find("icanon echo"), std::string::npos) << after;      // cooked mode again
+  EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1\n");
+}
+
+}  // namespace
