@@ -15,6 +15,7 @@
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
 #include "support/boot_game.h"
+#include "support/script_test_support.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_panel_manager.h"
 
@@ -276,6 +277,31 @@ TEST_F(PanelManagerTest, F2AndEscapeReachTheBackKeyThroughTheMainComponent) {
       EXPECT_EQ(seen, (std::vector<std::string>{"Alpha:OnBackKeyPressed"})) << static_cast<int>(key);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelManagerTest, ScriptsDriveThePanelsThroughTheBridge) {
+  kel::test::RunLua(*K4Engine::LuaManager::Env(), R"lua(
+    local K4 = host.K4Engine
+    local panels = K4.UIPanelManager.Instance
+    assert(K4.UIPanelConfig.E_PanelType.Modal == 1 and K4.UIPanelConfig.E_PanelType.Loading == 4)
+    assert(K4.UIPanel.E_ActivityStatus.Visibled == 0 and K4.UIPanel.E_ActivityStatus.InVisible == 1)
+    local p = panels:Open("Dialog", "from lua")
+    assert(p.Status == K4.UIPanel.E_ActivityStatus.Visibled)
+    assert(panels:IsOpen("Dialog") and panels.current == p)
+    assert(p.RectTransform.parent == panels.UIRoot.ModalCanvas)
+    assert(p.m_Injections.Length == 2 and p.m_Injections[1].name == "marker")
+    assert(panels:Open("Nowhere", "") == nil)
+    panels:Hide("Dialog")
+    assert(not panels:IsOpen("Dialog"))
+    panels:Show("Dialog")
+    panels:CloseAll()
+    assert(not panels:IsOpen("Dialog"))
+  )lua");
+  EXPECT_EQ(take(), (std::vector<std::string>{"Dialog:Init", "Dialog:OnPrepareOpen(from lua)", "Dialog:OnPrepareClose"}));
 }
 
 }  // namespace
