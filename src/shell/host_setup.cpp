@@ -1,13 +1,7 @@
 #include "shell/host_setup.h"
 
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "assets/k4_asset_loader.h"
-#include "engine/asset.h"
 #include "engine/runtime.h"
-#include "script/lua_manager.h"
+#include "shell/bundle_module_reader.h"
 #include "shell/path_config.h"
 #include "shell/shell_components.h"
 #include "tasks/tasks_components.h"
@@ -26,15 +20,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
 void PrepareHost(engine::Runtime& runtime) {
   register_host_components(runtime.component_registry());
   PathConfig::Init();
-  // Module texts in bundle mode: a synchronous load that is never released, so the texts stay
-  // loaded until a re-entry clears the loaders.
-  LuaManager::SetAssetTextReader([](const std::string& path) -> std::optional<std::string> {
-    auto loader = K4AssetLoader::Load(path, {}, K4Loader::E_LoadMode::Sync);
-    if (!loader || !loader->IsDone()) return std::nullopt;
-    auto text = std::dynamic_pointer_cast<engine::TextAsset>(loader->Result());
-    if (!text) return std::nullopt;
-    return std::string(text->text());
-  });
+  InstallBundleModuleReader();
 }
 
 }  // namespace K4Engine
