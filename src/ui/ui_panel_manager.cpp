@@ -118,7 +118,8 @@ UIPanel* UIPanelManager::Open(const std::string& name, const std::string& jsonDa
   if (!current) return nullptr;  // the script destroyed its own panel
   auto* config = panel->GetComponent<UIPanelConfig>();
   if (!config) {
-    engine::log().warning("UIPanelManager: the panel " + name + " has no K4Engine.UIPanelConfig; its layer is left as it is");
+    engine::log().warning("UIPanelManager: the panel " + name +
+                          " has no K4Engine.UIPanelConfig; its layer is left as it is");
   } else if (UIRoot* root = GetUIRoot()) {
     if (engine::RectTransform* layer = LayerOf(*root, config->panelType)) panel->transform().SetParent(layer);
   }

@@ -30,9 +30,7 @@ class DemoTest : public ::testing::Test {
     delete dir_;
     dir_ = nullptr;
   }
-  void SetUp() override {
-    ASSERT_EQ(pack_status_, 0) << kel::test::read_file(*dir_ / "pack.out");
-  }
+  void SetUp() override { ASSERT_EQ(pack_status_, 0) << kel::test::read_file(*dir_ / "pack.out"); }
 
   struct Result {
     int status;
@@ -47,8 +45,8 @@ class DemoTest : public ::testing::Test {
     const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
                             " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
                             quoted(*dir_ / (tag + "/data")) + " --screenshot " + quoted(*dir_ / (tag + "/screen.txt")) +
-                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) +
-                            " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
+                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + " > " +
+                            quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
     Result r{run(cmd), {}, {}};
     r.screen = kel::test::read_file(*dir_ / (tag + "/screen.txt"));
     r.log = kel::test::read_file(*dir_ / (tag + "/log.txt"));

@@ -9,15 +9,15 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_asset_loader.h"
 #include "engine/asset_bundle.h"
-#include "engine/rect_transform.h"
 #include "engine/log.h"
+#include "engine/rect_transform.h"
 #include "engine/scene_manager.h"
 #include "script/lua_manager.h"
 #include "shell/entrance.h"
 #include "shell/initial_panel.h"
 #include "shell/re_entrance.h"
-#include "support/frame_wait.h"
 #include "support/boot_game.h"
+#include "support/frame_wait.h"
 #include "update/assets_version_manager.h"
 
 namespace {
@@ -83,7 +83,8 @@ TEST_F(BootTest, TheFirstStartCopiesTheVersionFileBeforeTheManifestIsReadThenRun
   EXPECT_FALSE(K4Engine::K4AssetBundleLoader::HasLoadedManifestFile());
   ASSERT_TRUE(kel::test::step_until(rt(), [] { return K4Engine::K4AssetBundleLoader::HasLoadedManifestFile(); }));
   EXPECT_TRUE(game.data_files().exists("AssetsVersion.json"));
-  EXPECT_EQ(game.data_files().read("AssetsVersion.json"), game.package_files().read("StreamingAssets/AssetsVersion.json"));
+  EXPECT_EQ(game.data_files().read("AssetsVersion.json"),
+            game.package_files().read("StreamingAssets/AssetsVersion.json"));
   ASSERT_TRUE(kel::test::step_until(rt(), [&] { return log.contains("entry ran"); }));
   EXPECT_TRUE(log.contains("entry ran; table built: true"));
   EXPECT_EQ(log.count("Entrance: the entry script starts"), 1);

@@ -1,5 +1,7 @@
 // The panel manager and panels on a packed game and real Lua: opening, closing, hiding and
 // showing, the layers, the back key, failed opens and the tear-down.
+#include "ui/ui_panel_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "support/boot_game.h"
 #include "support/script_test_support.h"
 #include "ui/ui_panel.h"
-#include "ui/ui_panel_manager.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ constexpr const char* kUIRoot = R"({
 std::string panel_prefab(const std::string& name, const std::string& type, const std::string& script) {
   return R"({"name": ")" + name + R"(", "components": [
     {"type": "engine.RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [3, 4]},
-    {"type": "K4Engine.UIPanelConfig", "panelType": ")" + type + R"("},
-    {"type": "K4Engine.UIPanel", "m_LuaPanelName": ")" + script + R"(",
+    {"type": "K4Engine.UIPanelConfig", "panelType": ")" +
+         type + R"("},
+    {"type": "K4Engine.UIPanel", "m_LuaPanelName": ")" +
+         script + R"(",
      "m_Injections": [{"name": "marker", "value": "Marker"}, {"name": "marker", "value": ""}]}
   ], "children": [{"name": "Marker"}]})";
 }
@@ -301,7 +304,8 @@ TEST_F(PanelManagerTest, ScriptsDriveThePanelsThroughTheBridge) {
     panels:CloseAll()
     assert(not panels:IsOpen("Dialog"))
   )lua");
-  EXPECT_EQ(take(), (std::vector<std::string>{"Dialog:Init", "Dialog:OnPrepareOpen(from lua)", "Dialog:OnPrepareClose"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"Dialog:Init", "Dialog:OnPrepareOpen(from lua)", "Dialog:OnPrepareClose"}));
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ void bind_injections(Binder& b) {
       .constructor([](std::optional<std::string> name, engine::Object* value) {
         return UIInjection{name.value_or(""), engine::Ref<engine::Object>(value)};
       })
-      .property("name", [](const UIInjection& i) { return i.name; },
-                [](UIInjection& i, std::string name) { i.name = std::move(name); })
-      .property("value", [](const UIInjection& i) { return i.value.get(); },
-                [](UIInjection& i, engine::Object* value) { i.value = engine::Ref<engine::Object>(value); });
+      .property(
+          "name", [](const UIInjection& i) { return i.name; },
+          [](UIInjection& i, std::string name) { i.name = std::move(name); })
+      .property(
+          "value", [](const UIInjection& i) { return i.value.get(); },
+          [](UIInjection& i, engine::Object* value) { i.value = engine::Ref<engine::Object>(value); });
   b.Class<Injections>("K4Engine.UIInjectionArray")
       .property("Length", [](const Injections& a) { return static_cast<int32_t>(a.items.size()); })
       .indexer(
@@ -58,8 +60,9 @@ void BindPanels(Binder& b) {
   bind_injections(b);
 
   b.Class<UIPanelConfig, engine::Behaviour>("K4Engine.UIPanelConfig")
-      .property("panelType", [](const UIPanelConfig& c) { return c.panelType; },
-                [](UIPanelConfig& c, UIPanelConfig::E_PanelType t) { c.panelType = t; });
+      .property(
+          "panelType", [](const UIPanelConfig& c) { return c.panelType; },
+          [](UIPanelConfig& c, UIPanelConfig::E_PanelType t) { c.panelType = t; });
   b.Enum<UIPanelConfig::E_PanelType>("K4Engine.UIPanelConfig.E_PanelType",
                                      {{"Normal", UIPanelConfig::E_PanelType::Normal},
                                       {"Modal", UIPanelConfig::E_PanelType::Modal},
@@ -77,29 +80,30 @@ void BindPanels(Binder& b) {
       .property("EventSystem", [](const UIRoot& r) -> engine::Component* { return r.EventSystem.get(); });
 
   b.Class<UIPanel, engine::Behaviour>("K4Engine.UIPanel")
-      .property("Status", [](const UIPanel& p) { return p.Status; },
-                [](UIPanel& p, UIPanel::E_ActivityStatus s) { p.Status = s; })
+      .property(
+          "Status", [](const UIPanel& p) { return p.Status; },
+          [](UIPanel& p, UIPanel::E_ActivityStatus s) { p.Status = s; })
       .property("RectTransform", [](UIPanel& p) -> engine::Transform* { return p.RectTransform(); })
       .property("m_LuaPanelName", [](const UIPanel& p) { return p.m_LuaPanelName; })
       .property("m_JsonData", [](const UIPanel& p) { return p.JsonData(); })
-      .property("m_Injections", [](const UIPanel& p) { return std::make_shared<Injections>(Injections{p.m_Injections}); },
-                [](UIPanel& p, std::vector<UIInjection> injections) { p.m_Injections = std::move(injections); })
+      .property(
+          "m_Injections", [](const UIPanel& p) { return std::make_shared<Injections>(Injections{p.m_Injections}); },
+          [](UIPanel& p, std::vector<UIInjection> injections) { p.m_Injections = std::move(injections); })
       .method("Init", [](UIPanel& p, std::optional<std::string> json) { p.Init(json.value_or("")); })
       .method<&UIPanel::Close>("Close")
       .method<&UIPanel::OnKeyBackPress>("OnKeyBackPress")
       .method<&UIPanel::UnInit>("UnInit");
-  b.Enum<UIPanel::E_ActivityStatus>("K4Engine.UIPanel.E_ActivityStatus",
-                                    {{"Visibled", UIPanel::E_ActivityStatus::Visibled},
-                                     {"InVisible", UIPanel::E_ActivityStatus::InVisible}});
+  b.Enum<UIPanel::E_ActivityStatus>(
+      "K4Engine.UIPanel.E_ActivityStatus",
+      {{"Visibled", UIPanel::E_ActivityStatus::Visibled}, {"InVisible", UIPanel::E_ActivityStatus::InVisible}});
 
   b.Class<UIPanelManager>("K4Engine.UIPanelManager")
       .static_property("Instance", [] { return UIPanelManager::Instance(); })
       .property("UIRoot", [](UIPanelManager& m) { return m.GetUIRoot(); })
       .property("current", [](const UIPanelManager& m) { return m.Current(); })
       .property("IsKeyBackPress", [](const UIPanelManager& m) { return m.BackKeyWaiting(); })
-      .method("Open", [](UIPanelManager& m, std::string name, std::optional<std::string> json) {
-        return m.Open(name, json.value_or(""));
-      })
+      .method("Open", [](UIPanelManager& m, std::string name,
+                         std::optional<std::string> json) { return m.Open(name, json.value_or("")); })
       .method("Close", [](UIPanelManager& m, const std::string& name) { m.Close(name); })
       .method("Hide", [](UIPanelManager& m, const std::string& name) { m.Hide(name); })
       .method("Show", [](UIPanelManager& m, const std::string& name) { m.Show(name); })

@@ -11,7 +11,9 @@ namespace K4Engine {
 
 namespace {
 
-std::shared_ptr<engine::Enumerator> routine(engine::Routine r) { return std::make_shared<engine::Routine>(std::move(r)); }
+std::shared_ptr<engine::Enumerator> routine(engine::Routine r) {
+  return std::make_shared<engine::Routine>(std::move(r));
+}
 
 }  // namespace
 
