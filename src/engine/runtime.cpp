@@ -277,6 +277,7 @@ void Runtime::frame() {
   pass("Update", [](Behaviour& b) { b.Update(); });
   routines_.tick();
   pass("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+  gui_.begin_pass();
   pass("OnGUI", [](Behaviour& b) { b.OnGUI(); });
 
   if (frontend_) frontend_->present(*this);

@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/frontend.h"
 #include "engine/game_object.h"
+#include "engine/immediate_gui.h"
 #include "engine/input.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -49,6 +50,8 @@ class Runtime {
   const Time& time() const { return time_; }
   void set_time_scale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   Input& input() { return input_; }
+  // Labels drawn in this frame's GUI pass.
+  ImmediateGui& gui() { return gui_; }
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
   void set_frontend(Frontend* frontend) { frontend_ = frontend; }
@@ -124,6 +127,7 @@ class Runtime {
   double start_real_ = 0;
   double last_real_ = 0;
   Input input_;
+  ImmediateGui gui_;
   Application application_;
   RoutineScheduler routines_;
   Frontend* frontend_ = nullptr;

@@ -8,11 +8,13 @@
 #include "engine/canvas.h"
 #include "engine/color.h"
 #include "engine/graphic.h"
+#include "engine/immediate_gui.h"
 #include "engine/material.h"
 #include "engine/rect_transform.h"
 #include "engine/runtime.h"
 #include "engine/text.h"
 #include "engine/ui_camera.h"
+#include "engine/utf.h"
 
 namespace kel::frontend {
 
@@ -100,6 +102,8 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
     }
   }
 
+  draw_gui_labels(runtime);
+
   if (out.width() != columns_ || out.height() != rows_) out.resize(columns_, rows_);
   Cell* dst = out.cells().data();
   for (int y = 0; y < rows_; ++y) {
@@ -117,6 +121,39 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
         *dst = {U' ', up, up};
       } else {
         *dst = {U'\u2580', up, lo};
+      }
+    }
+  }
+}
+
+void Compositor::draw_gui_labels(engine::Runtime& runtime) {
+  for (const engine::GUILabel& label : runtime.gui().labels()) {
+    // Raster pixels to cells: one pixel per column, two per row.
+    const int col0 = static_cast<int>(std::floor(label.rect.x));
+    const int row0 = static_cast<int>(std::floor(label.rect.y / 2));
+    const int cols = std::max(0, static_cast<int>(std::floor(label.rect.width)));
+    const int rows = std::max(0, static_cast<int>(std::floor(label.rect.height / 2)));
+    const Color c = label.style.textColor;
+    const uint32_t rgba = static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 |
+                          pack(c.r, c.g, c.b);
+    int col = 0, row = 0;
+    size_t i = 0;
+    while (i < label.text.size() && row < rows) {
+      const char32_t cp = engine::next_utf8(label.text, i);
+      if (cp == U'\n' || col >= cols) {  // wrap at the label's width
+        ++row;
+        col = 0;
+        if (cp == U'\n') continue;
+        if (row >= rows) break;
+      }
+      const int x = col0 + col++, y = row0 + row;
+      if (x < 0 || y < 0 || x >= columns_ || y >= rows_) continue;
+      const size_t cell = static_cast<size_t>(y) * columns_ + x;
+      glyphs_[cell] = cp < 0x20 ? U'?' : cp;
+      glyph_rgba_[cell] = rgba;
+      if (label.style.background) {
+        pixels_[static_cast<size_t>(2 * y) * columns_ + x] = 0;
+        pixels_[static_cast<size_t>(2 * y + 1) * columns_ + x] = 0;
       }
     }
   }

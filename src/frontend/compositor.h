@@ -33,6 +33,8 @@ class Compositor {
   };
   void draw_mesh(engine::Graphic& graphic, const Clip& clip);
   void draw_text(engine::Text& text, const Clip& clip);
+  // The GUI pass's labels, above everything else.
+  void draw_gui_labels(engine::Runtime& runtime);
   Clip clip_of(const engine::UIDrawItem& item) const;
   uint32_t background(engine::Runtime& runtime) const;
 

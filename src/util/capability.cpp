@@ -7,7 +7,7 @@
 void Capability::Start() {
   m_LastSyncTime = runtime().realtime_now();
   m_FrameCount = 0;
-  fontStyle = FontStyle{false, engine::Color{1, 0, 0, 1}, 40};
+  fontStyle = engine::GUIStyle{engine::Color{1, 0, 0, 1}, 40, false};
 }
 
 void Capability::Update() {
@@ -25,4 +25,5 @@ void Capability::OnGUI() {
   char text[48];
   std::snprintf(text, sizeof text, "FPS:%.2f", static_cast<double>(m_Fps));
   m_LabelText = text;
+  runtime().gui().Label(kLabelRect, m_LabelText, fontStyle);
 }

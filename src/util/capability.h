@@ -1,10 +1,11 @@
 // A frame-rate overlay: counts frames and, every m_Interval real seconds, works out the rate.
-// The label's text is kept in labelText(); drawing it waits for the UI's text labels.
+// It draws "FPS:" and the rate in a red label in the immediate-mode GUI pass.
 #pragma once
 
 #include <string>
 
 #include "engine/component.h"
+#include "engine/immediate_gui.h"
 #include "engine/math.h"
 
 class Capability : public engine::Behaviour {
@@ -12,12 +13,6 @@ class Capability : public engine::Behaviour {
   static constexpr const char* kTypeName = "Capability";
   std::string type_name() const override { return kTypeName; }
 
-  // How the label is drawn.
-  struct FontStyle {
-    bool background = true;
-    engine::Color textColor{};
-    int fontSize = 0;
-  };
   // Where the label is drawn: (5, 5), 100 x 200.
   static constexpr engine::Rect kLabelRect{5, 5, 100, 200};
 
@@ -25,7 +20,7 @@ class Capability : public engine::Behaviour {
   double m_LastSyncTime = 0;
   int m_FrameCount = 0;
   float m_Fps = 0;
-  FontStyle fontStyle;
+  engine::GUIStyle fontStyle;
 
   void Start() override;
   void Update() override;

@@ -14,6 +14,7 @@
 #include "frontend/screenshot.h"
 #include "support/golden.h"
 #include "support/ui_builder.h"
+#include "util/capability.h"
 
 namespace {
 
@@ -141,6 +142,35 @@ TEST_F(Compositor, TheScreenFollowsAResize) {
   EXPECT_EQ(s.width(), 12);
   EXPECT_EQ(s.height(), 3);
   EXPECT_EQ(s.at(11, 2).bg, 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImmediateGuiLabels, TheFrameRateOverlayDrawsAboveTheUi) {
+  engine::ManualClock clock;
+  engine::Runtime rt{clock};
+  kel::frontend::HeadlessFrontend screen{{30, 8}};
+  rt.set_frontend(&screen);
+  auto& canvas = kel::test::make_canvas(rt);
+  auto& full = kel::test::make_rect(rt, "full", canvas, kel::test::fill());
+  full.gameObject().AddComponent<engine::Image>().set_color({0, 0, 1, 1});
+  auto& cap = rt.CreateGameObject("fps").AddComponent<Capability>();
+  for (int i = 0; i < 45; ++i) rt.step(1.0 / 30);  // past one measurement
+  const auto& frame = screen.frame();
+  // (5, 5) in raster pixels is column 5, row 2; red text over the blue image.
+  std::string row;
+  for (int x = 5; x < 13; ++x) row += static_cast<char>(frame.at(x, 2).glyph);
+  EXPECT_EQ(row, cap.labelText().substr(0, 8));
+  EXPECT_EQ(row.substr(0, 4), "FPS:");
+  EXPECT_EQ(frame.at(5, 2).fg, 0xFF0000u);
+  EXPECT_EQ(frame.at(5, 2).bg, 0x0000FFu);
+  EXPECT_EQ(frame.at(4, 2).glyph, U' ');  // nothing left of the label
+  rt.Destroy(&cap.gameObject());
+  rt.step(1.0 / 30);
+  rt.step(1.0 / 30);
+  EXPECT_EQ(screen.frame().at(5, 2).glyph, U' ');  // gone with its behaviour
 }
 
 }  // namespace
