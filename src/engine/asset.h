@@ -27,6 +27,11 @@ class Asset : public Object {
   const std::string& path() const { return path_; }
   void set_path(std::string path) { path_ = std::move(path); }
 
+  // Destroys the asset for every engine::Ref to it (they read empty from here on). Holders of the
+  // shared_ptr keep valid memory; they check destroyed(). Assets made of parts destroy those too.
+  virtual void Destroy() { sever(); }
+  bool destroyed() const { return lifeline()->object == nullptr; }
+
  private:
   std::string path_;
 };

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/asset_bundle_manifest.h"
+#include "engine/audio_clip.h"
+#include "engine/audio_mixer.h"
 #include "engine/font_asset.h"
 #include "engine/material.h"
 #include "engine/prefab.h"
+#include "engine/sprite_atlas.h"
 
 namespace engine {
 
@@ -25,11 +29,22 @@ constexpr AssetTypeEntry kTable[] = {
 bool ends_with_nocase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<ptrdiff_t>(suffix.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                    });
 }
+
+// Largest image decoded: a few header bytes must not make the decoder allocate gigabytes.
+constexpr int64_t kMaxTexturePixels = int64_t{1} << 26;
 
 DecodedAsset decode_texture(std::string name, const std::string& bytes) {
   int w = 0, h = 0, channels = 0;
+  const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), size, &w, &h, &channels) &&
+      static_cast<int64_t>(w) * h > kMaxTexturePixels) {
+    return {nullptr, "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
+                         std::to_string(kMaxTexturePixels) + " a texture may have"};
+  }
   stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                         static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &w, &h,
                                         &channels, 4);
@@ -61,6 +76,7 @@ const char* to_string(AssetKind kind) {
     case AssetKind::AudioClip: return "audio clip";
     case AssetKind::AudioMixer: return "audio mixer";
     case AssetKind::Font: return "font";
+    case AssetKind::Manifest: return "bundle manifest";
   }
   return "unknown";
 }
@@ -68,6 +84,10 @@ const char* to_string(AssetKind kind) {
 std::span<const AssetTypeEntry> asset_type_table() { return kTable; }
 
 AssetKind asset_kind_for(std::string_view file_name) {
+  const size_t slash = file_name.find_last_of('/');
+  if (file_name.substr(slash == std::string_view::npos ? 0 : slash + 1) == "AssetBundleManifest") {
+    return AssetKind::Manifest;
+  }
   for (const auto& e : kTable) {
     if (ends_with_nocase(file_name, e.extension)) return e.kind;
   }
@@ -82,7 +102,8 @@ std::string asset_name_for(std::string_view file_name) {
   return std::string(file_name);
 }
 
-DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const std::string& source) {
+DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const std::string& source,
+                          std::shared_ptr<AssetResolver> siblings) {
   std::string name = asset_name_for(file_name);
   const AssetKind kind = asset_kind_for(file_name);
   switch (kind) {
@@ -95,6 +116,14 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
     }
     case AssetKind::Texture:
       return decode_texture(std::move(name), bytes);
+    case AssetKind::SpriteAtlas:
+      return decode_sprite_atlas(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::Material:
+      return decode_material(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::AudioClip:
+      return decode_audio_clip(std::move(name), bytes);
+    case AssetKind::AudioMixer:
+      return decode_audio_mixer(std::move(name), bytes, source);
     case AssetKind::Font: {
       std::string error;
       auto font = parse_font_asset(bytes, name, &error);
@@ -102,17 +131,12 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
       font->set_name(std::move(name));  // assets are known by their file name
       return {font, {}};
     }
-    case AssetKind::Material: {
-      std::string error;
-      auto material = parse_material(bytes, std::move(name), &error);
-      if (!material) return {nullptr, "not a material: " + error};
-      return {material, {}};
-    }
+    case AssetKind::Manifest:
+      return decode_manifest(std::move(name), bytes, source);
     case AssetKind::Unknown:
-      return {nullptr, "no asset type is known for this file's extension"};
-    default:
-      return {nullptr, std::string("the engine cannot load ") + to_string(kind) + " assets yet"};
+      break;
   }
+  return {nullptr, "no asset type is known for this file's extension"};
 }
 
 }  // namespace engine

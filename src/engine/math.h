@@ -29,6 +29,13 @@ struct Vector3 {
   static constexpr Vector3 one() { return {1, 1, 1}; }
 };
 
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  constexpr Vector4() = default;
+  constexpr Vector4(float x_, float y_, float z_ = 0, float w_ = 0) : x(x_), y(y_), z(z_), w(w_) {}
+  constexpr bool operator==(const Vector4&) const = default;
+};
+
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr bool contains(Vector2 p) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/asset_bundle.h"
 #include "engine/component_registry.h"
 #include "engine/log.h"
 #include "engine/player_prefs.h"
@@ -294,6 +295,7 @@ void Runtime::frame() {
   // Background loads that finished: scenes replace the open ones, requests complete.
   scene_manager_->poll();
   resources_->poll();
+  AssetBundle::PollRequests();
 
   // A hook may add hooks: each is called from a copy, as the list may move meanwhile.
   for (size_t i = 0; i < end_of_frame_.size(); ++i) {

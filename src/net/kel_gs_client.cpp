@@ -40,5 +40,5 @@ void KELGSClient::ConnectFail() { _dispatcher().GS_ConnectFail(); }
 void KELGSClient::LoginFail() { _dispatcher().GS_LoginFail(); }
 void KELGSClient::Disconnect(QNPackage::DisconnectReason) { _dispatcher().GS_DisConnect(); }
 void KELGSClient::LoginSuc(const std::optional<std::string>& _customRetMsg) {
-  _dispatcher().GS_LoginSuccess(_customRetMsg.value_or(""));
+  _dispatcher().GS_LoginSuccess(_customRetMsg);
 }

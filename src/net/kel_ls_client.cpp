@@ -42,5 +42,5 @@ void KELLSClient::ConnectFail() { _dispatcher().LS_ConnectFail(); }
 void KELLSClient::LoginFail() { _dispatcher().LS_LoginFail(); }
 void KELLSClient::Disconnect(QNPackage::DisconnectReason) { _dispatcher().LS_DisConnect(); }
 void KELLSClient::LoginSuc(const std::optional<std::string>& _customRetMsg) {
-  _dispatcher().LS_LoginSuccess(_customRetMsg.value_or(""));
+  _dispatcher().LS_LoginSuccess(_customRetMsg);
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "assets/k4_loader.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -21,6 +22,7 @@ AppMain::Steps AppMain::DefaultSteps() {
   s.panelsBackKey = [] { UIPanelManager::Instance()->OnKeyBackPress(); };
   s.panelsUpdate = [] { UIPanelManager::Instance()->Update(); };
   s.panelsUnInit = [] { UIPanelManager::Instance()->UnInit(); };
+  s.loadersCollect = [] { K4Engine::K4Loader::CheckGarbageCollect(); };
   s.logoutLoginServer = [] {
     if (auto client = KELLSClient::Instance()) client->logout();
   };
@@ -30,7 +32,6 @@ AppMain::Steps AppMain::DefaultSteps() {
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
-  //   loadersCollect     K4Loader.CheckGarbageCollect
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }

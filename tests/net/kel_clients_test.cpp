@@ -127,6 +127,17 @@ TEST_F(KelClientTest, TheLoginServerSendsAllSixValuesAndReportsTheEnd) {
   EXPECT_TRUE(waitEvents("LS_LoginSuccess(hello ls)|LS_ReciveMessage(3 bytes)|LS_DisConnect")) << events();
 }
 
+TEST_F(KelClientTest, AVerifyResultWithoutAMessageReachesTheScriptAsNil) {
+  TcpTestServer server([&](TcpPeer& p) {
+    p.readFrame();
+    p.send(framed(be64(42)));  // socket id only: no custom message
+    p.close();
+  });
+  run("host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 9, 'alice', 'pw', 'ch1')");
+  track();
+  EXPECT_TRUE(waitEvents("LS_LoginSuccess(nil)|LS_DisConnect")) << events();
+}
+
 TEST_F(KelClientTest, LoginTwiceLeavesOneConnectionTheSecond) {
   std::atomic<int> n{0};
   TcpTestServer server([&](TcpPeer& p) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_types.h"
 #include "pack/digest.h"
 #include "pack/packer.h"
 #include "pack/signing.h"
@@ -187,6 +189,20 @@ TEST(Pack, ModuleAssetNamesFollowTheModuleResolution) {
       {"login/login", "_login.lua.txt"},  // the base name is removed wherever it occurs
   };
   for (const auto& [module, asset] : cases) EXPECT_EQ(module_asset_name(module), asset) << module;
+}
+
+TEST(Pack, AcceptsExactlyTheAssetTypesTheEngineLoads) {
+  for (const auto& e : engine::asset_type_table()) {
+    const std::string ext(e.extension);
+    EXPECT_TRUE(is_known_asset("x" + ext)) << ext;
+    std::string upper = "X" + ext;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_TRUE(is_known_asset(upper)) << upper;
+    EXPECT_FALSE(is_known_asset(ext)) << ext;  // a bare extension names no asset
+    EXPECT_NE(known_extensions().find(ext), std::string::npos) << ext;
+  }
+  EXPECT_FALSE(is_known_asset("AssetBundleManifest"));  // only the pack writes the manifest
+  EXPECT_FALSE(is_known_asset("notes.md"));
 }
 
 }  // namespace

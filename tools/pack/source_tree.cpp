@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/asset_types.h"
+
 namespace kel::pack {
 
 namespace fs = std::filesystem;
@@ -62,7 +64,7 @@ void scan_bundles(const fs::path& bundles_root, SourceTree& tree) {
       }
       if (!is_known_asset(file)) {
         throw PackError(generic(e.path()) + ": unknown asset type '" + e.path().extension().string() +
-                        "' (known: .prefab .txt .bytes .lua.txt .json .png .spriteatlas .mat .wav .ogg .mixer .asset)");
+                        "' (known: " + known_extensions() + ")");
       }
       bundle.assets.push_back({file, generic(e.path())});
       has_files = true;
@@ -162,13 +164,21 @@ void check_file_collisions(const SourceTree& tree) {
 }  // namespace
 
 bool is_known_asset(const std::string& file_name) {
-  static const char* const kExtensions[] = {".prefab", ".txt", ".bytes", ".json", ".png", ".spriteatlas",
-                                            ".mat", ".wav", ".ogg", ".mixer", ".asset"};
+  // The engine's own table decides, so the pack accepts exactly what the engine can load. A bare
+  // extension (".txt") names no asset, and only the pack writes a bundle manifest.
+  const engine::AssetKind kind = engine::asset_kind_for(file_name);
+  if (kind == engine::AssetKind::Unknown || kind == engine::AssetKind::Manifest) return false;
   const std::string l = lower(file_name);
-  for (const char* ext : kExtensions) {
-    if (ends_with(l, ext) && l.size() > std::char_traits<char>::length(ext)) return true;
+  for (const auto& e : engine::asset_type_table()) {
+    if (ends_with(l, std::string(e.extension))) return l.size() > e.extension.size();
   }
   return false;
+}
+
+std::string known_extensions() {
+  std::string out;
+  for (const auto& e : engine::asset_type_table()) out += (out.empty() ? "" : " ") + std::string(e.extension);
+  return out;
 }
 
 std::string module_asset_name(const std::string& module) {

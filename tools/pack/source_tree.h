@@ -37,8 +37,10 @@ struct SourceTree {
   std::map<std::string, SourceBundle> bundles;  // by name
 };
 
-// Whether a file name has an asset type the engine can load (by extension).
+// Whether a file name has an asset type the engine can load (by extension, engine/asset_types.h).
 bool is_known_asset(const std::string& file_name);
+// The extensions the engine knows, for messages (".lua.txt .txt .json ...").
+std::string known_extensions();
 
 // The asset a module of LuaScripts/ becomes in bundle mode: the name with its base name removed
 // everywhere, "/" turned into "_", then the base name and ".lua.txt" ("panels/LoginPanel" ->

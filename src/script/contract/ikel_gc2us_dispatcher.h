@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "script/bridge/stack.h"
@@ -16,7 +17,8 @@ class IKELGC2USDispatcher : public IScriptContract {
   // `buf` is a buffer over one received message, positioned at its first byte.
   virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
   virtual void GS_InitFail() = 0;
-  virtual void GS_LoginSuccess(const std::string& message) = 0;
+  // `message` is nil when the server sent none.
+  virtual void GS_LoginSuccess(const std::optional<std::string>& message) = 0;
   virtual void GS_LoginFail() = 0;
   virtual void GS_ConnectFail() = 0;
   virtual void GS_DisConnect() = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "script/bridge/stack.h"
@@ -16,7 +17,8 @@ class IKELLS2GCDispatcher : public IScriptContract {
   // `buf` is a buffer over one received message, positioned at its first byte.
   virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
   virtual void LS_InitFail() = 0;
-  virtual void LS_LoginSuccess(const std::string& message) = 0;
+  // `message` is nil when the server sent none.
+  virtual void LS_LoginSuccess(const std::optional<std::string>& message) = 0;
   virtual void LS_LoginFail() = 0;
   virtual void LS_ConnectFail() = 0;
   virtual void LS_DisConnect() = 0;

@@ -76,7 +76,7 @@ class LuaGC2USDispatcher final : public LuaDispatcher<IKELGC2USDispatcher> {
  public:
   using LuaDispatcher::LuaDispatcher;
   void GS_InitFail() override { CallMethod("GS_InitFail"); }
-  void GS_LoginSuccess(const std::string& message) override { CallMethod("GS_LoginSuccess", message); }
+  void GS_LoginSuccess(const std::optional<std::string>& message) override { CallMethod("GS_LoginSuccess", message); }
   void GS_LoginFail() override { CallMethod("GS_LoginFail"); }
   void GS_ConnectFail() override { CallMethod("GS_ConnectFail"); }
   void GS_DisConnect() override { CallMethod("GS_DisConnect"); }
@@ -86,7 +86,7 @@ class LuaLS2GCDispatcher final : public LuaDispatcher<IKELLS2GCDispatcher> {
  public:
   using LuaDispatcher::LuaDispatcher;
   void LS_InitFail() override { CallMethod("LS_InitFail"); }
-  void LS_LoginSuccess(const std::string& message) override { CallMethod("LS_LoginSuccess", message); }
+  void LS_LoginSuccess(const std::optional<std::string>& message) override { CallMethod("LS_LoginSuccess", message); }
   void LS_LoginFail() override { CallMethod("LS_LoginFail"); }
   void LS_ConnectFail() override { CallMethod("LS_ConnectFail"); }
   void LS_DisConnect() override { CallMethod("LS_DisConnect"); }
