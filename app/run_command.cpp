@@ -22,6 +22,7 @@
 #include "frontend/input_script.h"
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
+#include "shell/host_setup.h"
 
 namespace kel::app {
 
@@ -280,13 +281,17 @@ int run_command(std::span<const std::string_view> args) {
     frontend::ScriptedFrontend feed(*shown, script ? std::move(*script) : frontend::InputScript{});
     feed.set_last_frame(o.frames);
 
-    engine::Runtime runtime(*clock);
+    auto runtime_owner = std::make_unique<engine::Runtime>(*clock);
+    engine::Runtime& runtime = *runtime_owner;
     auto& app = runtime.application();
     app.set_package(o.package);
     app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
     app.developmentRun = o.dev;
     app.targetFrameRate = 30;
     runtime.set_frontend(&feed);
+    // Every host component type, the writable paths and the scripts' module texts, before the
+    // first scene names any of them.
+    K4Engine::PrepareHost(runtime);
 
     if (!runtime.scene_manager().LoadScene(scene)) {
       terminal.reset();
@@ -302,7 +307,8 @@ int run_command(std::span<const std::string_view> args) {
     const frontend::CellBuffer last = terminal ? terminal->frame() : headless->frame();
     if (terminal && terminal->interrupted()) exit_code = 130;
     runtime.set_frontend(nullptr);
-    terminal.reset();  // the terminal is back before anything is printed
+    terminal.reset();       // the terminal is back before anything is printed
+    runtime_owner.reset();  // the tear-down's log lines are still held
     held.reset();
     if (o.screenshot) {
       std::string error;

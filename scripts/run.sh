@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# The main job: builds kel and runs it. Arguments are passed to kel (default: --help).
+# The main job: builds kel (which packs the demo into build/demo) and runs the demo: in the
+# terminal when there is one, else headless for a few seconds of game time with the last screen
+# written to build/demo-screen.txt (and printed). Arguments, when given, go to kel instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh" default >&2
-if [ $# -eq 0 ]; then set -- --help; fi
-exec "$root/build/kel" "$@"
+if [ $# -gt 0 ]; then exec "$root/build/kel" "$@"; fi
+if [ -t 0 ] && [ -t 1 ]; then
+  exec "$root/build/kel" run "$root/build/demo"
+fi
+screen=$root/build/demo-screen.txt
+"$root/build/kel" run "$root/build/demo" --frontend headless --fixed-dt --frames 90 --screenshot "$screen" \
+  --data "$root/build/demo-data"
+echo "kel: the demo's screen after 90 frames (3 s of game time), also in $screen:"
+cat "$screen"

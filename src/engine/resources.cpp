@@ -170,4 +170,11 @@ void Resources::poll() {
   }
 }
 
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+  std::erase_if(store_->cache, [](const auto& e) { return e.second.expired(); });
+  auto done = std::make_shared<AsyncOperation>();
+  done->complete();
+  return done;
+}
+
 }  // namespace engine

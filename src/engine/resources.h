@@ -67,6 +67,10 @@ class Resources {
   // completes on the main thread, in a later frame (never before this returns).
   std::shared_ptr<ResourceRequest> LoadAsync(std::string_view name);
 
+  // Forgets the loaded assets nobody holds any more. Assets are freed as soon as their last holder
+  // lets go, so this only tidies the name cache; the operation it returns is already done.
+  std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+
   // Completes the background loads that have finished. The Runtime calls it once a frame.
   void poll();
   size_t pending_count() const { return pending_.size(); }

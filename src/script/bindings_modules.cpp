@@ -7,6 +7,8 @@ void BindEngine(bridge::Binder& binder);
 void BindUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
+void BindUpdate(bridge::Binder& binder);
+void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
 void BindAscii(bridge::Binder& binder);
@@ -19,6 +21,8 @@ const BindingsModule kModules[] = {
     {"ui", &BindUi},
     {"util", &BindUtil},
     {"script", &BindScript},
+    {"update", &BindUpdate},
+    {"panels", &BindPanels},
     {"shell", &BindShell},
     {"net", &BindNet},
     {"ascii", &BindAscii},

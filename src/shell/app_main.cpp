@@ -10,6 +10,7 @@
 #include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
 #include "tasks/qn_mono_task_mono.h"
+#include "ui/ui_panel_manager.h"
 
 namespace {
 constexpr float kTargetFrameRate = 30;
@@ -17,6 +18,10 @@ constexpr float kTargetFrameRate = 30;
 
 AppMain::Steps AppMain::DefaultSteps() {
   Steps s;
+  using K4Engine::UIPanelManager;
+  s.panelsBackKey = [] { UIPanelManager::Instance()->OnKeyBackPress(); };
+  s.panelsUpdate = [] { UIPanelManager::Instance()->Update(); };
+  s.panelsUnInit = [] { UIPanelManager::Instance()->UnInit(); };
   s.loadersCollect = [] { K4Engine::K4Loader::CheckGarbageCollect(); };
   s.logoutLoginServer = [] {
     if (auto client = KELLSClient::Instance()) client->logout();
@@ -27,9 +32,6 @@ AppMain::Steps AppMain::DefaultSteps() {
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
   //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
-  //   panelsBackKey      UIPanelManager.OnKeyBackPress
-  //   panelsUpdate       UIPanelManager.Update
-  //   panelsUnInit       UIPanelManager.UnInit
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }
@@ -87,7 +89,9 @@ void AppMain::Update() {
   Steps& s = steps();
   engine::Input& input = runtime().input();
   if (input.GetMouseButtonDown(0) && s.clickEffect) s.clickEffect(input.mousePosition());
-  if (input.GetKeyDown(engine::KeyCode::F2) && s.panelsBackKey) s.panelsBackKey();
+  // F2 acts as the device's back key; on a desktop Escape is that key.
+  const bool back = input.GetKeyDown(engine::KeyCode::F2) || input.GetKeyDown(engine::KeyCode::Escape);
+  if (back && s.panelsBackKey) s.panelsBackKey();
   if (s.panelsUpdate) s.panelsUpdate();
   if (s.loadersCollect) s.loadersCollect();
   ILua_AppMain* app = appMainTable();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/asset.h"
+#include "engine/component_registry.h"
 #include "engine/async_operation.h"
 #include "engine/resources.h"
 #include "engine/input.h"
@@ -62,6 +63,25 @@ Pushed get_component(const engine::GameObject& go, lua_State* L, int type_index)
   return {1};
 }
 
+// AddComponent(type): a new component of a registered type (a class table such as host.AppMain,
+// or its name "AppMain"); its Awake and OnEnable run before it is returned on an active object.
+Pushed add_component(engine::GameObject& go, lua_State* L, int type_index) {
+  std::string name;
+  if (lua_type(L, type_index) == LUA_TSTRING) {
+    name = lua_tostring(L, type_index);
+  } else if (const bridge::TypeInfo* t = bridge::class_type_at(L, type_index)) {
+    name = t->name;
+  } else {
+    bridge::raise_type_error(L, type_index, "host class or component type name");
+  }
+  const engine::ComponentType* type = go.runtime().component_registry().find(name);
+  if (!type) throw std::invalid_argument("no component type '" + name + "' is registered");
+  if (type->is_transform()) throw std::invalid_argument("a transform cannot be added: '" + name + "'");
+  engine::Component& c = go.AddComponent(type->create());
+  bridge::push_pointer<engine::Component>(L, &c);
+  return {1};
+}
+
 std::string describe_vector2(const void* p) {
   auto* v = static_cast<const Vector2*>(p);
   char buf[64];
@@ -92,7 +112,8 @@ void bind_objects(Binder& b) {
       .property("activeInHierarchy", &engine::GameObject::activeInHierarchy)
       .property("transform", [](const engine::GameObject& go) -> engine::Transform& { return go.transform(); })
       .method<&engine::GameObject::SetActive>("SetActive")
-      .method("GetComponent", [](const engine::GameObject& go, lua_State* L) { return get_component(go, L, 2); });
+      .method("GetComponent", [](const engine::GameObject& go, lua_State* L) { return get_component(go, L, 2); })
+      .method("AddComponent", [](engine::GameObject& go, lua_State* L) { return add_component(go, L, 2); });
 
   b.Class<engine::Component, engine::Object>("engine.Component")
       .property("gameObject", [](const engine::Component& c) -> engine::GameObject& { return c.gameObject(); })

@@ -1,10 +1,18 @@
-// The application shell for scripts: host.AppMain (Instance, IsEnterGame) and the game
-// configuration (host.GameConfig with its enumerations).
+// The application shell for scripts: host.AppMain (Instance, IsEnterGame), the game
+// configuration (host.GameConfig with its enumerations) and the boot: host.K4Engine.Entrance
+// (Instance, LoadInitialPanel), host.K4Engine.InitialPanel (m_Injections) and
+// host.K4Engine.ReEntrance (Start, Launch).
 #include <memory>
 
+#include "script/bindings/panel_script_types.h"
 #include "script/bridge/bridge.h"
 #include "shell/app_main.h"
+#include "shell/entrance.h"
 #include "shell/game_config.h"
+#include "shell/initial_panel.h"
+#include "shell/re_entrance.h"
+#include "ui/ui_injection.h"
+#include "util/coroutine_handler.h"
 
 // Held from its first load to the end of the process.
 KEL_SCRIPT_PROCESS_LIFETIME(GameConfig);
@@ -45,6 +53,21 @@ void BindShell(bridge::Binder& b) {
       .property("BuildType", &GameConfig::BuildType)
       .property("AssetLoadMode", &GameConfig::AssetLoadMode)
       .property("PhpReqVersion", &GameConfig::PhpReqVersion);
+
+  b.Class<Entrance, engine::Behaviour>("K4Engine.Entrance")
+      .static_property("Instance", [] { return Entrance::Instance(); })
+      .method<&Entrance::LoadInitialPanel>("LoadInitialPanel");
+  // The injections as an array of host.K4Engine.UIInjection; a Lua table of them replaces it.
+  b.Class<InitialPanel, engine::Behaviour>("K4Engine.InitialPanel")
+      .property("m_Injections",
+                [](const InitialPanel& p) {
+                  using A = bridge::HostArray<UIInjection>;
+                  return std::make_shared<A>(A{p.m_Injections});
+                },
+                [](InitialPanel& p, std::vector<UIInjection> injections) { p.m_Injections = std::move(injections); });
+  b.Static("K4Engine.ReEntrance")
+      .function("Start", [] { return ReEntrance::Start(); })
+      .function("Launch", [] { return ReEntrance::Launch(); });
 }
 
 }  // namespace K4Engine

@@ -1,0 +1,50 @@
+#include "shell/initial_panel.h"
+
+#include <exception>
+
+#include "assets/k4_asset_loader.h"
+#include "engine/asset.h"
+#include "engine/log.h"
+#include "script/lua_manager.h"
+#include "ui/panel_script_env.h"
+
+namespace K4Engine {
+
+void InitialPanel::Awake() {
+  try {
+    m_ScriptEvn = MakePanelScriptEnv(*this, m_Injections);
+    luaLoader = K4AssetLoader::Load(kScript, {}, K4Loader::E_LoadMode::Sync);
+    if (luaLoader && luaLoader->IsDone()) {
+      if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result()))
+        LuaManager::Env()->DoString(text->text(), "InitialPanel", &m_ScriptEvn);
+    }
+    bridge::LuaFunction init = PanelScriptFunction(m_ScriptEvn, "Init");
+    if (init.empty()) throw bridge::ScriptError("no such function Init");
+    init.Call();
+    m_LuaOnDestroy = PanelScriptFunction(m_ScriptEvn, "OnDestroy");
+  } catch (const std::exception& e) {
+    // The set-up stops here; OnDestroy stays unbound.
+    engine::log().error(std::string("InitialPanel: the set-up failed: ") + e.what());
+  }
+}
+
+void InitialPanel::OnDisable() {
+  if (m_UnInited) return;
+  m_UnInited = true;
+  if (luaLoader) {
+    luaLoader->ForceDispose();
+    luaLoader.reset();
+  }
+  bridge::LuaFunction onDestroy = std::move(m_LuaOnDestroy);
+  m_LuaOnDestroy.reset();
+  if (onDestroy.live()) {
+    try {
+      onDestroy.Call();
+    } catch (const std::exception& e) {
+      engine::log().error(std::string("InitialPanel: OnDestroy failed: ") + e.what());
+    }
+  }
+  m_ScriptEvn.reset();
+}
+
+}  // namespace K4Engine

@@ -1,0 +1,13 @@
+// Registers the application shell's component types (the main component, the boot component, the
+// initial panel, the script host's manager) with a component registry.
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace K4Engine {
+
+void register_shell_components(engine::ComponentRegistry& registry);
+
+}  // namespace K4Engine

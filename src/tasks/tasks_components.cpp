@@ -1,0 +1,14 @@
+#include "tasks/tasks_components.h"
+
+#include "engine/component_registry.h"
+#include "tasks/qn_mono_coroutine_dealer.h"
+#include "tasks/qn_mono_task_mono.h"
+
+namespace QNPackage {
+
+void register_tasks_components(engine::ComponentRegistry& r) {
+  r.add<QNMonoTaskMono>(QNMonoTaskMono::kTypeName);
+  r.add<QNMonoCoroutineDealer>(QNMonoCoroutineDealer::kTypeName);
+}
+
+}  // namespace QNPackage

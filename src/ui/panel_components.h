@@ -1,0 +1,13 @@
+// Registers the panel framework's component types (K4Engine.UIRoot, K4Engine.UIPanel,
+// K4Engine.UIPanelConfig) with a component registry, so templates can hold them.
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace K4Engine {
+
+void register_panel_components(engine::ComponentRegistry& registry);
+
+}  // namespace K4Engine
