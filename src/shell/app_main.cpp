@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "ascii/ascii_effect_manager.h"
 #include "assets/k4_loader.h"
 #include "engine/input.h"
+#include "engine/rect_transform_utility.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "net/kel_gs_client.h"
@@ -29,9 +31,19 @@ AppMain::Steps AppMain::DefaultSteps() {
   s.logoutGameServer = [] {
     if (auto client = KELGSClient::Instance()) client->logout();
   };
+  // A press on the loading layer plays the tap effect there, in the layer's local units.
+  s.clickEffect = [](engine::Vector2 screen) {
+    K4Engine::UIRoot* root = UIPanelManager::Instance()->GetUIRoot();
+    engine::RectTransform* layer = root ? root->LoadingCanvas.get() : nullptr;
+    if (!layer) return;
+    const engine::UICamera* camera = root->UICamera.get();
+    if (!engine::RectTransformUtility::RectangleContainsScreenPoint(*layer, screen, camera)) return;
+    engine::Vector2 local;
+    if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*layer, screen, camera, local)) return;
+    ASCIIEffectManager::Instance()->Play(local.x, local.y, 0, 0);
+  };
   // Not built yet; their subsystems fill them in here:
   //   soundInit          SoundManager.Init
-  //   clickEffect        ASCIIEffectManager.Play on UIRoot.LoadingCanvas
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }

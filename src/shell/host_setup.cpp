@@ -1,5 +1,6 @@
 #include "shell/host_setup.h"
 
+#include "ascii/ascii_components.h"
 #include "engine/runtime.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/path_config.h"
@@ -15,6 +16,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   QNPackage::register_tasks_components(registry);
   register_shell_components(registry);
   register_panel_components(registry);
+  register_ascii_components(registry);
 }
 
 void PrepareHost(engine::Runtime& runtime) {
