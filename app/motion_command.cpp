@@ -143,8 +143,9 @@ int build(std::span<const std::string_view> args) {
   }
   size_t frames = 0;
   for (const auto& clip : built.art.clips) frames += clip.frames.size();
-  std::fprintf(stderr, "kel motion: wrote %s (%zu clips, %zu frames, %zu bytes)\n", output->c_str(),
-               built.art.clips.size(), frames, bytes.size());
+  const size_t clips = built.art.clips.size();
+  std::fprintf(stderr, "kel motion: wrote %s (%zu %s, %zu %s, %zu bytes)\n", output->c_str(), clips,
+               clips == 1 ? "clip" : "clips", frames, frames == 1 ? "frame" : "frames", bytes.size());
   return 0;
 }
 

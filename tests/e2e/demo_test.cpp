@@ -1,10 +1,13 @@
-// The demo package end to end: kel pack, then kel run headless with a fixed time step and timed
-// input, comparing the screens with goldens in tests/fixtures/e2e/.
+// The demo package end to end: packed as the build packs it (its art built by kel motion build),
+// then kel run headless with a fixed time step and timed input, comparing the screens with goldens
+// in tests/fixtures/e2e/. The title's slime animates, so title screens taken at different frames
+// are compared without it (tests/ascii/demo_title_picture_test.cpp looks at it).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/demo_package.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
 
@@ -22,9 +25,9 @@ class DemoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new kel::test::TempDir("kel_e2e_demo");
-    const std::string cmd = quoted(KEL_BINARY) + " pack " + quoted(std::string(KEL_SOURCE_DIR) + "/examples/demo") +
-                            " -o " + quoted(*dir_ / "demo") + " > " + quoted(*dir_ / "pack.out") + " 2>&1";
-    pack_status_ = run(cmd);
+    const kel::test::DemoPackage demo = kel::test::PackDemo(dir_->path());
+    pack_status_ = demo.package.empty() ? 1 : 0;
+    dir_->write("pack.out", demo.error);
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -72,7 +75,7 @@ TEST_F(DemoTest, BootsToTheTitlePanel) {
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(count(r.log, "Entrance: the entry script starts"), 1) << r.log;
   EXPECT_EQ(count(r.log, "2222开启UI : TitlePanel"), 1) << r.log;
-  EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", r.screen), "");
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(r.screen)), "");
 }
 
 TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
@@ -85,12 +88,13 @@ TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
                                            std::to_string(kTitleUp + 5) + " key " + back + "\n");
     ASSERT_EQ(closed.status, 0) << closed.log;
     EXPECT_EQ(count(closed.log, "关闭UI : AboutPanel"), 1) << back << "\n" << closed.log;
-    EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", closed.screen), "") << back;
+    EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(closed.screen)), "") << back;
   }
 }
 
 TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
-  Result r = Run(kTitleUp + 5, "frame " + std::to_string(kTitleUp) + " click 40 15\n");
+  // Taken once the click's tap effect (about 0.3 s) has gone from over the panel.
+  Result r = Run(kTitleUp + 15, "frame " + std::to_string(kTitleUp) + " click 40 15\n");
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_about.txt", r.screen), "");
 }
@@ -102,7 +106,7 @@ TEST_F(DemoTest, ARestartBootsAgainWithANewInterpreterToTheSameScreen) {
   EXPECT_EQ(count(r.log, "demo: entry script, fresh interpreter: true"), 2) << r.log;
   EXPECT_EQ(count(r.log, "fresh interpreter: false"), 0);
   EXPECT_EQ(count(r.log, "2222开启UI : TitlePanel"), 2) << r.log;
-  EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", r.screen), "");
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(r.screen)), "");
 }
 
 }  // namespace
