@@ -65,8 +65,7 @@ MotionProRef read_motion(const std::string& path, std::string& error) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string s = bytes.str();
-  MotionProRef motion =
-      MotionProHelper::FromBytes({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
+  MotionProRef motion = MotionProHelper::FromBytes({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
   if (!motion) error = path + ": not a motion file (its bytes fail the motion format check: damaged or cut short?)";
   return motion;
 }

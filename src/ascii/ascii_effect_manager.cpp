@@ -16,7 +16,8 @@ namespace {
 // A new copy of the tap effect's template under `layer`; nullptr when the template is not
 // loadable or holds no ASCIIEffect (its copy is then removed again).
 ASCIIEffect* MakeEffect(engine::Runtime& rt, engine::Transform& layer) {
-  auto loader = K4Engine::K4AssetLoader::Load(ASCIIEffectManager::kClickPrefab, {}, K4Engine::K4Loader::E_LoadMode::Sync);
+  auto loader =
+      K4Engine::K4AssetLoader::Load(ASCIIEffectManager::kClickPrefab, {}, K4Engine::K4Loader::E_LoadMode::Sync);
   if (!loader || !loader->IsDone()) return nullptr;
   auto prefab = std::dynamic_pointer_cast<engine::PrefabAsset>(loader->Result());
   if (!prefab) return nullptr;

@@ -162,9 +162,9 @@ void ASCIIMotionController::FireFrameEvent(const FramePro& frame, bool newestFir
     // Reported once per frame of the motion; the clip goes on as if the frame had no event.
     if (std::find(m_BadEventFrames.begin(), m_BadEventFrames.end(), &frame) == m_BadEventFrames.end()) {
       m_BadEventFrames.push_back(&frame);
-      engine::log().warning("ASCIIMotionController: motion '" + m_ResName +
-                            "': a frame event that is not a JSON object with an integer \"action\" is skipped: " +
-                            std::string(json));
+      engine::log().warning(
+          "ASCIIMotionController: motion '" + m_ResName +
+          "': a frame event that is not a JSON object with an integer \"action\" is skipped: " + std::string(json));
     }
     return;
   }

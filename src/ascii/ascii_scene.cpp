@@ -88,7 +88,8 @@ std::shared_ptr<ASCIIScene> ASCIIScene::FromJson(std::string_view text, std::str
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& cell = (*it)[i];
       const std::string where = "\"ids\"[" + std::to_string(i) + "].";
-      if (!cell.is_object()) Fail(source, "\"ids\"[" + std::to_string(i) + "] must be an object, got " + engine::json_excerpt(cell));
+      if (!cell.is_object())
+        Fail(source, "\"ids\"[" + std::to_string(i) + "] must be an object, got " + engine::json_excerpt(cell));
       GridInfo& info = cells.emplace_back();
       ReadInt(cell, "x", info.x, source, where);
       ReadInt(cell, "y", info.y, source, where);

@@ -1,9 +1,10 @@
 // The tap effect's pool on a packed game with a UI root: at most one effect per 0.2 s of real
 // time, a new copy while the others still show, reuse from the pool from clip 0, a template that
 // cannot be loaded, and the main component's click step placing it where the pointer went down.
+#include "ascii/ascii_effect_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "ascii/ascii_effect_manager.h"
 #include "assets/k4_asset_bundle_loader.h"
 #include "engine/rect_transform.h"
 #include "shell/app_main.h"

@@ -1,8 +1,9 @@
 // The glyph grid's cell arithmetic: what SetGridElement writes, where rows start, and a template
 // too short for its grid.
+#include "ascii/ascii_grid.h"
+
 #include <gtest/gtest.h>
 
-#include "ascii/ascii_grid.h"
 #include "support/motion_fixtures.h"
 
 using kel::test::GridTemplate;
@@ -43,9 +44,9 @@ TEST(ASCIIGrid, ATemplateTooShortKeepsWritesToTheRowsItHolds) {
     size_t units;
     int32_t rows;
   } const cases[] = {
-      {16 * 4 * 3, 3},           // full: three rows of three cells and their row-end blocks
-      {16 * (3 * 4 - 1), 3},     // the last row-end block may be missing
-      {16 * (3 * 4 - 1) - 1, 2}, // one unit short of the last cell: that row is not usable
+      {16 * 4 * 3, 3},            // full: three rows of three cells and their row-end blocks
+      {16 * (3 * 4 - 1), 3},      // the last row-end block may be missing
+      {16 * (3 * 4 - 1) - 1, 2},  // one unit short of the last cell: that row is not usable
       {16 * 4, 1},
       {15, 0},
       {0, 0},

@@ -1,11 +1,13 @@
 // The renderer as a component on a real UI label: the grid handed to the label every frame,
 // controllers in drawing order, the template coming back where nobody draws, the last picture
 // kept when no controller is left, controllers appended during a tick, and what the screen shows.
+#include "ascii/ascii_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "ascii/ascii_renderer.h"
+#include "engine/font_asset.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "frontend/headless_frontend.h"
@@ -49,6 +51,7 @@ class Renderer : public ::testing::Test {
     auto& rect = make_rect(rt, "Art", canvas, fill());
     label = &rect.gameObject().AddComponent<engine::Text>();
     label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    label->font = std::make_shared<engine::FontAsset>();  // the renderer loads one only for a label without
     label->SetText(GridTemplate(kColumns, kRows));
     renderer = &AddRenderer(rect.gameObject());
   }
@@ -133,6 +136,7 @@ TEST_F(Renderer, ATemplateTooShortForItsGridIsReportedAndDrawnOnlyWhereItHolds) 
   engine::LogCapture log;
   auto& rect = make_rect(rt, "Short", *label->transform().parent(), fill());
   auto& short_label = rect.gameObject().AddComponent<engine::Text>();
+  short_label.font = std::make_shared<engine::FontAsset>();
   short_label.SetText(GridTemplate(4, 1));  // one row for a grid of two
   TestRenderer& r = AddRenderer(rect.gameObject());
   EXPECT_TRUE(log.contains("too few for 4 x 2 cells; only 1 rows are drawn")) << log.text();

@@ -37,9 +37,9 @@ class DemoTitlePicture : public ::testing::Test {
     const std::string input_file = dir_->write(tag + "/input.txt", input);
     const std::string command = sh_quote(KEL_BINARY) + " run " + sh_quote(demo_->package) +
                                 " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
-                                sh_quote(*dir_ / (tag + "/data")) + " --input " + sh_quote(input_file) + " --screenshot " +
-                                sh_quote(*dir_ / (tag + "/screen.txt")) + " --log " + sh_quote(*dir_ / (tag + "/log.txt")) +
-                                " > /dev/null 2>&1 < /dev/null";
+                                sh_quote(*dir_ / (tag + "/data")) + " --input " + sh_quote(input_file) +
+                                " --screenshot " + sh_quote(*dir_ / (tag + "/screen.txt")) + " --log " +
+                                sh_quote(*dir_ / (tag + "/log.txt")) + " > /dev/null 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, kel::test::read_file(*dir_ / (tag + "/screen.txt")),
             kel::test::read_file(*dir_ / (tag + "/log.txt"))};

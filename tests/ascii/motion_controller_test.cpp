@@ -81,7 +81,10 @@ TEST_F(MotionController, ThreeFramesOf100msAt30FramesASecond) {
     std::vector<int> end_at;
     for (int frame = 0; frame <= 24; ++frame) {
       const int before = ends;
-      if (frame == 0) Draw(); else Frame();
+      if (frame == 0)
+        Draw();
+      else
+        Frame();
       shown += static_cast<char>(GlyphAt(0, 0));
       if (ends != before) end_at.push_back(frame);
     }
@@ -133,8 +136,10 @@ TEST_F(MotionController, EventListenersRunNewestFirstForSeveralFramesOldestFirst
 }
 
 TEST_F(MotionController, AnUnusableFrameEventIsLoggedOncePerFrameAndTheClipGoesOn) {
-  const char* const texts[] = {"not json", "[1]", R"({"kind": 0})", R"({"action": "0"})", R"({"action": 1.5})",
-                               R"({"action": 2147483648})", R"({"action": null})"};
+  const char* const texts[] = {"not json",           "[1]",
+                               R"({"kind": 0})",     R"({"action": "0"})",
+                               R"({"action": 1.5})", R"({"action": 2147483648})",
+                               R"({"action": null})"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     engine::LogCapture log;
@@ -159,8 +164,8 @@ TEST_F(MotionController, AnUnusableFrameEventIsLoggedOncePerFrameAndTheClipGoesO
 
 TEST_F(MotionController, FramesWithoutEventsOrElementsAndClipsWithoutFrames) {
   ClipSpec clip = NumberedClip("Idle", 3, 0);
-  clip.frames[0].event = "";                    // empty: no event
-  clip.frames[1].elements = std::nullopt;       // no Elements: draws nothing
+  clip.frames[0].event = "";               // empty: no event
+  clip.frames[1].elements = std::nullopt;  // no Elements: draws nothing
   c.Init("m", MakeMotion({clip, {"Empty", {}, std::nullopt}}));
   int events = 0;
   c.AddEventListener(ASCIIMotionController::EventListener::Unique([&](E_EventType, int32_t) { ++events; }));
@@ -285,10 +290,10 @@ TEST_F(MotionController, DrawsAroundItsAnchorAndClipsAtTheGridEdges) {
     int x, y;
     std::vector<std::pair<int, int>> drawn;
   } const cases[] = {
-      {0, 0, {{0, 0}, {1, 1}}},                      // 'a' above and left of the grid
+      {0, 0, {{0, 0}, {1, 1}}},  // 'a' above and left of the grid
       {kColumns - 1, kRows - 1, {{kColumns - 2, kRows - 2}, {kColumns - 1, kRows - 1}}},
-      {kColumns, 1, {{kColumns - 1, 0}}},            // only 'a' inside
-      {-1, -1, {{0, 0}}},                            // only 'c' inside
+      {kColumns, 1, {{kColumns - 1, 0}}},  // only 'a' inside
+      {-1, -1, {{0, 0}}},                  // only 'c' inside
   };
   for (const auto& k : cases) {
     c.SetPosition(k.x, k.y);
@@ -311,14 +316,14 @@ TEST_F(MotionController, DrawsAroundItsAnchorAndClipsAtTheGridEdges) {
 TEST_F(MotionController, GlyphsAndColoursAsDrawn) {
   FrameSpec f;
   f.elements = std::vector<ElementSpec>{
-      {0, 0, 9619, ColorUnits("ABCDEF")},   // dark shade: a blank in the element's colour
-      {1, 0, 'F', ColorUnits("111111")},    // first element naming a cell wins
+      {0, 0, 9619, ColorUnits("ABCDEF")},  // dark shade: a blank in the element's colour
+      {1, 0, 'F', ColorUnits("111111")},   // first element naming a cell wins
       {1, 0, 'L', ColorUnits("999999")},
-      {2, 0, 'k', ColorUnits("12")},        // too few colour entries: the cell keeps its colour
-      {3, 0, 'n', std::nullopt},            // no colour vector
-      {4, 0, 'q', ColorUnits("12>456")},    // not hex digits: would break the tag
-      {5, 0, '\n', ColorUnits("FFFFFF")},   // a line break would break the grid: a blank
-      {6, 0, 0x4E00, ColorUnits("00ff00")}, // any BMP glyph, lower-case digits kept
+      {2, 0, 'k', ColorUnits("12")},         // too few colour entries: the cell keeps its colour
+      {3, 0, 'n', std::nullopt},             // no colour vector
+      {4, 0, 'q', ColorUnits("12>456")},     // not hex digits: would break the tag
+      {5, 0, '\n', ColorUnits("FFFFFF")},    // a line break would break the grid: a blank
+      {6, 0, 0x4E00, ColorUnits("00ff00")},  // any BMP glyph, lower-case digits kept
   };
   c.Init("m", MakeMotion({{"Idle", {f}, std::nullopt}}));
   c.PlayWithIndex(0);

@@ -96,7 +96,8 @@ std::string WithoutTitleSlime(const std::string& screen) {
   for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
     auto row = cells(rows[y]);
     if (y >= kTitleSlimeRow && y < kTitleSlimeRow + kTitleSlimeRows) {
-      for (int x = kTitleSlimeColumn; x < kTitleSlimeColumn + kTitleSlimeColumns && x < static_cast<int>(row.size()); ++x) {
+      for (int x = kTitleSlimeColumn; x < kTitleSlimeColumn + kTitleSlimeColumns && x < static_cast<int>(row.size());
+           ++x) {
         row[x] = " ";
       }
     }

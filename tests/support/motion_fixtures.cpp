@@ -30,14 +30,16 @@ std::vector<uint8_t> BuildMotionBytes(const std::vector<ClipSpec>& clips) {
     }
     const auto name = fbb.CreateString(clip.name);
     const auto frame_vector = fbb.CreateVector(frames);
-    clip_offsets.push_back(cfg::CreateClipPro(fbb, name, frame_vector,
-                                              clip.length.value_or(static_cast<int32_t>(clip.frames.size()))));
+    clip_offsets.push_back(
+        cfg::CreateClipPro(fbb, name, frame_vector, clip.length.value_or(static_cast<int32_t>(clip.frames.size()))));
   }
   cfg::FinishMotionProBuffer(fbb, cfg::CreateMotionPro(fbb, fbb.CreateVector(clip_offsets)));
   return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
 }
 
-MotionProRef MakeMotion(const std::vector<ClipSpec>& clips) { return MotionProHelper::FromBytes(BuildMotionBytes(clips)); }
+MotionProRef MakeMotion(const std::vector<ClipSpec>& clips) {
+  return MotionProHelper::FromBytes(BuildMotionBytes(clips));
+}
 
 ClipSpec NumberedClip(std::string name, int count, int32_t delay) {
   ClipSpec clip{std::move(name), {}, std::nullopt};

@@ -27,7 +27,7 @@ struct FrameSpec {
   int32_t delay = 100;
   int32_t pivotX = 0;
   int32_t pivotY = 0;
-  std::optional<std::string> event;                      // nullopt: no FrameEvent
+  std::optional<std::string> event;                                               // nullopt: no FrameEvent
   std::optional<std::vector<ElementSpec>> elements = std::vector<ElementSpec>{};  // nullopt: no Elements
 };
 

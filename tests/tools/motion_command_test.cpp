@@ -18,8 +18,8 @@ struct Result {
 
 Result Kel(const kel::test::TempPackage& dir, const std::string& args) {
   const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-  const std::string command = "cd '" + dir.path() + "' && '" + KEL_BINARY + "' " + args + " >'" + out + "' 2>'" + err +
-                              "' </dev/null";
+  const std::string command =
+      "cd '" + dir.path() + "' && '" + KEL_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
 }
@@ -79,7 +79,8 @@ TEST(MotionCommand, ErrorsNameTheFileLineAndColumnAndWriteNothing) {
   dir.write("bad.txt", "clip A\nframe\n|ab|\n:ax:\n");
   const Result bad = Kel(dir, "motion build bad.txt -o bad.bytes");
   EXPECT_EQ(bad.code, 1);
-  EXPECT_EQ(bad.err, "kel motion: bad.txt:4:2: the colour key 'a' is not declared (declare it above with 'color a RRGGBB')\n");
+  EXPECT_EQ(bad.err,
+            "kel motion: bad.txt:4:2: the colour key 'a' is not declared (declare it above with 'color a RRGGBB')\n");
   EXPECT_FALSE(dir.exists("bad.bytes"));
 
   const struct {

@@ -88,9 +88,9 @@ TEST(MotionXp, ReadsLayersRowByRowWithoutMagentaCells) {
 }
 
 TEST(MotionXp, Cp437Glyphs) {
-  const std::pair<uint32_t, char16_t> cases[] = {{0, u' '},         {1, u'\u263A'}, {'A', u'A'}, {127, u'\u2302'},
-                                                 {0xB0, u'\u2591'}, {0xB2, u'\u2593'}, {0xFE, u'\u25A0'},
-                                                 {0xFF, u'\u00A0'}, {300, u'?'}};
+  const std::pair<uint32_t, char16_t> cases[] = {{0, u' '},         {1, u'\u263A'},    {'A', u'A'},
+                                                 {127, u'\u2302'},  {0xB0, u'\u2591'}, {0xB2, u'\u2593'},
+                                                 {0xFE, u'\u25A0'}, {0xFF, u'\u00A0'}, {300, u'?'}};
   for (auto [code, glyph] : cases) EXPECT_EQ(Cp437ToUnicode(code), glyph) << code;
 }
 

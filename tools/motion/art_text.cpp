@@ -222,8 +222,9 @@ class Parser {
       }
       return true;
     }
-    Fail(line_, column, "unknown attribute '" + w + "' (expected delay=MS, pivot=X,Y" +
-                            std::string(allow_event ? " or event=JSON)" : ")"));
+    Fail(line_, column,
+         "unknown attribute '" + w + "' (expected delay=MS, pivot=X,Y" +
+             std::string(allow_event ? " or event=JSON)" : ")"));
     return false;
   }
 
@@ -272,7 +273,8 @@ class Parser {
         return Fail(line_, column, Describe(c) + " cannot be a cell (use spaces for empty cells)");
       }
       if (glyphs && c > 0xFFFF) {
-        return Fail(line_, column, Describe(c) + " lies outside the Basic Multilingual Plane: a glyph is one UTF-16 unit");
+        return Fail(line_, column,
+                    Describe(c) + " lies outside the Basic Multilingual Plane: a glyph is one UTF-16 unit");
       }
       row.chars.push_back(c);
     }
@@ -303,11 +305,13 @@ class Parser {
           if (it == palette_.end()) {
             std::string key;
             const auto decoded = c->chars[x];
-            if (decoded < 0x80) key = std::string(1, static_cast<char>(decoded));
-            else key = Describe(decoded);
-            return Fail(c->line, c->column + static_cast<int>(x),
-                        "the colour key '" + key + "' is not declared (declare it above with 'color " + key +
-                            " RRGGBB')");
+            if (decoded < 0x80)
+              key = std::string(1, static_cast<char>(decoded));
+            else
+              key = Describe(decoded);
+            return Fail(
+                c->line, c->column + static_cast<int>(x),
+                "the colour key '" + key + "' is not declared (declare it above with 'color " + key + " RRGGBB')");
           }
           cell.color = it->second;
         }

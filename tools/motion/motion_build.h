@@ -12,12 +12,12 @@ namespace kel::motion {
 struct BuildSource {
   std::string path;  // .xp: a REXPaint image; anything else: art text
   // For images (art text carries its own):
-  std::string clip = "Idle";     // the clip its frames join (made when the previous image's differs)
+  std::string clip = "Idle";  // the clip its frames join (made when the previous image's differs)
   int32_t delay = 100;
   int32_t pivotX = 0;
   int32_t pivotY = 0;
-  std::string event;             // the event of the image's first frame
-  bool layersAsFrames = false;   // each layer a frame, instead of the layers drawn over each other
+  std::string event;            // the event of the image's first frame
+  bool layersAsFrames = false;  // each layer a frame, instead of the layers drawn over each other
 };
 
 struct BuildResult {

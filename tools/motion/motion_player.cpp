@@ -80,7 +80,7 @@ std::string GridAsAnsi(const char16_t* units, int32_t columns, int32_t rows) {
       const char16_t g = cell[15];
       AppendUtf8(out, g >= 0x20 ? static_cast<char32_t>(g) : U' ');
     }
-    out += "\x1b[0m\x1b[K\r\n";
+    out += "\x1b[0m\x1b[K\n";
     last = -1;
   }
   return out;
@@ -162,7 +162,7 @@ int PlayInTerminal(const MotionProRef& motion, const PlayOptions& options) {
     frame_text = "\x1b[H\x1b[0m" + options.name + "  clip " + std::to_string(playing) + " '" +
                  (clip->name() ? clip->name()->str() : std::string()) + "'  frame " +
                  std::to_string(controller.frameIndex() + 1) + "/" + std::to_string(frames ? frames->size() : 0) +
-                 "   (Ctrl-C to stop)\x1b[K\r\n";
+                 "   (Ctrl-C to stop)\x1b[K\n";
     frame_text += GridAsAnsi(grid.renderChars().data(), grid.columns(), grid.rows());
     WriteAll(frame_text);  // one write per frame
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);

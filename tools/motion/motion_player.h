@@ -10,9 +10,9 @@
 namespace kel::motion {
 
 struct PlayOptions {
-  std::string name;      // shown in the status line
-  std::string clip;      // empty: every clip in turn
-  int64_t frames = -1;   // engine frames to play; -1: until Ctrl-C
+  std::string name;     // shown in the status line
+  std::string clip;     // empty: every clip in turn
+  int64_t frames = -1;  // engine frames to play; -1: until Ctrl-C
   int fps = 30;
 };
 

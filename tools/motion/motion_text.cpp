@@ -23,7 +23,6 @@ char32_t PrintedGlyph(char16_t glyph) {
   return glyph;
 }
 
-
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -83,8 +82,9 @@ std::string ArtAsText(const Art& art, std::string_view only_clip) {
     body += "\nclip " + clip.name + "\n";
     for (const ArtFrame& frame : clip.frames) {
       const FrameBox box = BoxOf(frame);
-      body += "frame delay=" + std::to_string(frame.delay) + " pivot=" + std::to_string(int64_t{frame.pivotX} - box.left) +
-              "," + std::to_string(int64_t{frame.pivotY} - box.top);
+      body += "frame delay=" + std::to_string(frame.delay) +
+              " pivot=" + std::to_string(int64_t{frame.pivotX} - box.left) + "," +
+              std::to_string(int64_t{frame.pivotY} - box.top);
       if (!frame.event.empty()) body += " event=" + frame.event;
       body += "\n";
       const size_t cells = static_cast<size_t>(box.width) * static_cast<size_t>(box.height);
@@ -152,8 +152,8 @@ std::string ArtSummary(const Art& art) {
     name.resize(name_width, ' ');
     out += "  " + std::to_string(i) + "  " + name + "  " + std::to_string(clip.frames.size()) +
            (clip.frames.size() == 1 ? " frame " : " frames") + "  " + std::to_string(width) + "x" +
-           std::to_string(height) + " cells  " + std::to_string(total) + " ms  " + std::to_string(cells) +
-           " glyphs  " + std::to_string(events) + (events == 1 ? " event" : " events") + "\n";
+           std::to_string(height) + " cells  " + std::to_string(total) + " ms  " + std::to_string(cells) + " glyphs  " +
+           std::to_string(events) + (events == 1 ? " event" : " events") + "\n";
   }
   return out;
 }

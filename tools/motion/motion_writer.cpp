@@ -28,7 +28,8 @@ std::vector<uint8_t> WriteMotion(const Art& art) {
         elements.push_back(cfg::CreateFrameElement(fbb, cell.x, cell.y, cell.glyph, color));
       }
       const auto elements_vector = fbb.CreateVector(elements);
-      const auto event = frame.event.empty() ? flatbuffers::Offset<flatbuffers::String>() : fbb.CreateString(frame.event);
+      const auto event =
+          frame.event.empty() ? flatbuffers::Offset<flatbuffers::String>() : fbb.CreateString(frame.event);
       frames.push_back(cfg::CreateFramePro(fbb, frame.pivotX, frame.pivotY, frame.width, frame.height, frame.delay,
                                            event, elements_vector));
     }

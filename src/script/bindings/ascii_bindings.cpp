@@ -92,8 +92,7 @@ void bind_controller(Binder& b) {
       .method<&C::GetY>("GetY")
       .property("Loop", &C::Loop, &C::SetLoop)
       .property("resName", [](const C& c) { return c.resName(); })
-      .method("AddEventListener",
-              [](C& c, LuaFunction fn, lua_State* L) { c.AddEventListener(event_listener(L, fn)); })
+      .method("AddEventListener", [](C& c, LuaFunction fn, lua_State* L) { c.AddEventListener(event_listener(L, fn)); })
       .method("RemoveEventListener",
               [](C& c, LuaFunction fn, lua_State* L) { c.RemoveEventListener(event_listener(L, fn)); })
       .method("AddMotionEndListener",
@@ -118,26 +117,22 @@ void bind_pictures(Binder& b) {
 
   using U = UIASCIIObject;
   b.Class<U, ASCIIRenderer>("UIASCIIObject")
-      .property("resName", [](const U& u) { return u.resName; },
-                [](U& u, std::vector<std::string> names) { u.resName = std::move(names); })
+      .property(
+          "resName", [](const U& u) { return u.resName; },
+          [](U& u, std::vector<std::string> names) { u.resName = std::move(names); })
       .field<&U::loop>("loop")
       .method("Load", [](U& u, std::string_view name) { return u.Load(name); })
       .method("UnLoad", [](U& u, std::string_view name) { u.UnLoad(name); })
-      .method("PlayWithName", [](U& u, std::string_view rName, std::string_view motionName) {
-        u.PlayWithName(rName, motionName);
-      })
-      .method("AddEventListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
-        u.AddEventListener(rName, event_listener(L, fn));
-      })
-      .method("RemoveEventListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
-        u.RemoveEventListener(rName, event_listener(L, fn));
-      })
-      .method("AddMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
-        u.AddMotionEndListener(rName, end_listener(L, fn));
-      })
-      .method("RemoveMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
-        u.RemoveMotionEndListener(rName, end_listener(L, fn));
-      })
+      .method("PlayWithName",
+              [](U& u, std::string_view rName, std::string_view motionName) { u.PlayWithName(rName, motionName); })
+      .method("AddEventListener", [](U& u, std::string_view rName, LuaFunction fn,
+                                     lua_State* L) { u.AddEventListener(rName, event_listener(L, fn)); })
+      .method("RemoveEventListener", [](U& u, std::string_view rName, LuaFunction fn,
+                                        lua_State* L) { u.RemoveEventListener(rName, event_listener(L, fn)); })
+      .method("AddMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn,
+                                         lua_State* L) { u.AddMotionEndListener(rName, end_listener(L, fn)); })
+      .method("RemoveMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn,
+                                            lua_State* L) { u.RemoveMotionEndListener(rName, end_listener(L, fn)); })
       .method("SetLoop", [](U& u, std::string_view rName, bool loop) { u.SetLoop(rName, loop); })
       .method("ClearAllListeners", [](U& u, std::string_view rName) { u.ClearAllListeners(rName); })
       .method("SetX", [](U& u, std::string_view rName, int32_t x) { u.SetX(rName, x); })
