@@ -281,7 +281,8 @@ int run_command(std::span<const std::string_view> args) {
     frontend::ScriptedFrontend feed(*shown, script ? std::move(*script) : frontend::InputScript{});
     feed.set_last_frame(o.frames);
 
-    engine::Runtime runtime(*clock);
+    auto runtime_owner = std::make_unique<engine::Runtime>(*clock);
+    engine::Runtime& runtime = *runtime_owner;
     auto& app = runtime.application();
     app.set_package(o.package);
     app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
@@ -306,7 +307,8 @@ int run_command(std::span<const std::string_view> args) {
     const frontend::CellBuffer last = terminal ? terminal->frame() : headless->frame();
     if (terminal && terminal->interrupted()) exit_code = 130;
     runtime.set_frontend(nullptr);
-    terminal.reset();  // the terminal is back before anything is printed
+    terminal.reset();       // the terminal is back before anything is printed
+    runtime_owner.reset();  // the tear-down's log lines are still held
     held.reset();
     if (o.screenshot) {
       std::string error;
