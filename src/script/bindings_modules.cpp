@@ -8,6 +8,7 @@ void BindUi(bridge::Binder& binder);
 void BindUtil(bridge::Binder& binder);
 void BindScript(bridge::Binder& binder);
 void BindUpdate(bridge::Binder& binder);
+void BindAssets(bridge::Binder& binder);
 void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
@@ -21,10 +22,11 @@ const BindingsModule kModules[] = {
     {"ui", &BindUi},
     {"util", &BindUtil},
     {"script", &BindScript},
-    {"update", &BindUpdate},
     {"panels", &BindPanels},
     {"shell", &BindShell},
     {"net", &BindNet},
+    {"assets", &BindAssets},
+    {"update", &BindUpdate},
     {"ascii", &BindAscii},
 };
 }  // namespace
