@@ -25,11 +25,11 @@ struct ContentRange {
 std::optional<ContentRange> parse_content_range(const std::string& header) {
   if (header.rfind("bytes ", 0) != 0) return std::nullopt;
   ContentRange out;
-  const std::string spec = header.substr(6);
-  const size_t slash = spec.find('/');
+  const std::string range_text = header.substr(6);
+  const size_t slash = range_text.find('/');
   if (slash == std::string::npos) return std::nullopt;
   try {
-    const std::string range = spec.substr(0, slash), total = spec.substr(slash + 1);
+    const std::string range = range_text.substr(0, slash), total = range_text.substr(slash + 1);
     if (range != "*") out.first = std::stoll(range.substr(0, range.find('-')));
     if (total != "*") out.total = std::stoll(total);
   } catch (...) {

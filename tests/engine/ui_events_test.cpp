@@ -74,8 +74,8 @@ class UiEvents : public ::testing::Test {
     canvas = &kel::test::make_canvas(rt);
     events = &rt.CreateGameObject("EventSystem").AddComponent<engine::EventSystem>();
   }
-  engine::Image& image(const char* name, engine::Transform& parent, const kel::test::RectSpec& spec) {
-    return kel::test::make_rect(rt, name, parent, spec).gameObject().AddComponent<engine::Image>();
+  engine::Image& image(const char* name, engine::Transform& parent, const kel::test::RectSpec& layout) {
+    return kel::test::make_rect(rt, name, parent, layout).gameObject().AddComponent<engine::Image>();
   }
   Probe& probe(engine::Component& on) {
     auto& p = on.gameObject().AddComponent<Probe>();

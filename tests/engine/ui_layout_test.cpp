@@ -35,7 +35,7 @@ void expect_rect(const Rect& got, const Rect& want, const std::string& what) {
 
 struct LayoutCase {
   const char* name;
-  RectSpec spec;
+  RectSpec layout;
   Rect screen;  // expected bounds on the 100 x 60 screen
 };
 
@@ -57,10 +57,10 @@ const LayoutCase kCases[] = {
 TEST_F(UiLayout, AnchorsPivotSizeAndPositionGiveTheRectangle) {
   auto& canvas = kel::test::make_canvas(rt);
   for (const auto& c : kCases) {
-    auto& r = kel::test::make_rect(rt, c.name, canvas, c.spec);
+    auto& r = kel::test::make_rect(rt, c.name, canvas, c.layout);
     expect_rect(r.worldBounds(), c.screen, c.name);
     // The local rect is relative to the pivot.
-    EXPECT_NEAR(r.rect().x, -c.spec.pivot.x * c.screen.width, 1e-4) << c.name;
+    EXPECT_NEAR(r.rect().x, -c.layout.pivot.x * c.screen.width, 1e-4) << c.name;
   }
 }
 

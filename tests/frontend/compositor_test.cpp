@@ -32,14 +32,14 @@ class Compositor : public ::testing::Test {
     rt.set_frontend(&screen);
     canvas = &kel::test::make_canvas(rt);
   }
-  engine::Image& image(const char* name, engine::Transform& parent, const kel::test::RectSpec& spec, Color c) {
-    auto& i = kel::test::make_rect(rt, name, parent, spec).gameObject().AddComponent<engine::Image>();
+  engine::Image& image(const char* name, engine::Transform& parent, const kel::test::RectSpec& layout, Color c) {
+    auto& i = kel::test::make_rect(rt, name, parent, layout).gameObject().AddComponent<engine::Image>();
     i.set_color(c);
     return i;
   }
-  engine::Text& text(const char* name, engine::Transform& parent, const kel::test::RectSpec& spec,
+  engine::Text& text(const char* name, engine::Transform& parent, const kel::test::RectSpec& layout,
                      std::string_view s) {
-    auto& t = kel::test::make_rect(rt, name, parent, spec).gameObject().AddComponent<engine::Text>();
+    auto& t = kel::test::make_rect(rt, name, parent, layout).gameObject().AddComponent<engine::Text>();
     t.set_text(s);
     return t;
   }

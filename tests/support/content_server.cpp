@@ -11,12 +11,12 @@ namespace {
 // "bytes=N-" or "bytes=N-M" -> (N, M or -1); nullopt for anything else.
 std::optional<std::pair<int64_t, int64_t>> parse_range(const std::string& header) {
   if (header.rfind("bytes=", 0) != 0) return std::nullopt;
-  const std::string spec = header.substr(6);
-  const size_t dash = spec.find('-');
+  const std::string range_text = header.substr(6);
+  const size_t dash = range_text.find('-');
   if (dash == std::string::npos || dash == 0) return std::nullopt;
   try {
-    const int64_t first = std::stoll(spec.substr(0, dash));
-    const std::string rest = spec.substr(dash + 1);
+    const int64_t first = std::stoll(range_text.substr(0, dash));
+    const std::string rest = range_text.substr(dash + 1);
     const int64_t last = rest.empty() ? -1 : std::stoll(rest);
     return std::make_pair(first, last);
   } catch (...) {

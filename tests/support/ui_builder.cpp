@@ -14,14 +14,14 @@ engine::RectTransform& make_canvas(engine::Runtime& runtime, const std::string& 
 }
 
 engine::RectTransform& make_rect(engine::Runtime& runtime, const std::string& name, engine::Transform& parent,
-                                 const RectSpec& spec) {
+                                 const RectSpec& layout) {
   auto& go = runtime.CreateGameObject(name, &parent, std::make_unique<engine::RectTransform>());
   auto& rt = static_cast<engine::RectTransform&>(go.transform());
-  rt.anchorMin = spec.anchorMin;
-  rt.anchorMax = spec.anchorMax;
-  rt.pivot = spec.pivot;
-  rt.sizeDelta = spec.sizeDelta;
-  rt.set_anchoredPosition(spec.position);
+  rt.anchorMin = layout.anchorMin;
+  rt.anchorMax = layout.anchorMax;
+  rt.pivot = layout.pivot;
+  rt.sizeDelta = layout.sizeDelta;
+  rt.set_anchoredPosition(layout.position);
   return rt;
 }
 

@@ -42,8 +42,8 @@ inline RectSpec at(engine::Vector2 position, engine::Vector2 size) {
 // A root object with a canvas (drawn in `sortingOrder`).
 engine::RectTransform& make_canvas(engine::Runtime& runtime, const std::string& name = "Canvas",
                                    int sortingOrder = 0);
-// A UI object under `parent`, placed by `spec`.
+// A UI object under `parent`, placed by `layout`.
 engine::RectTransform& make_rect(engine::Runtime& runtime, const std::string& name, engine::Transform& parent,
-                                 const RectSpec& spec);
+                                 const RectSpec& layout);
 
 }  // namespace kel::test

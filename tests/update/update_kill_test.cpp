@@ -39,9 +39,9 @@ constexpr const char* kChildEnv = "KEL_UPDATE_KILL_CHILD";
 
 // The child: one whole update, as the scripts drive it.
 TEST(UpdateKillChild, Run) {
-  const char* spec = std::getenv(kChildEnv);
-  if (!spec) GTEST_SKIP() << "runs only as the child of UpdateKill";
-  const std::string s(spec);
+  const char* range_text = std::getenv(kChildEnv);
+  if (!range_text) GTEST_SKIP() << "runs only as the child of UpdateKill";
+  const std::string s(range_text);
   const size_t a = s.find('|'), b = s.find('|', a + 1);
   engine::LogCapture quiet;
   engine::ManualClock clock;
