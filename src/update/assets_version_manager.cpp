@@ -241,8 +241,9 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
     // fixed now.
     if (std::find(m_Order.begin(), m_Order.end(), remote.relativePath) == m_Order.end())
       m_Order.push_back(remote.relativePath);
+    const std::string& path = remote.relativePath;  // lambdas may not capture structured bindings before clang 16
     auto queued = std::find_if(m_Downlist.begin(), m_Downlist.end(),
-                               [&](const AssetVersion& q) { return q.relativePath == remote.relativePath; });
+                               [&](const AssetVersion& q) { return q.relativePath == path; });
     if (queued != m_Downlist.end())
       *queued = remote;
     else
