@@ -19,6 +19,7 @@ required=(
   libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  tmux
 )
 optional=(libsdl2-dev)
 
