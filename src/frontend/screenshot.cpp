@@ -13,6 +13,7 @@
 
 #include "engine/char_width.h"
 #include "engine/utf.h"
+#include "frontend/ansi_text.h"
 
 namespace kel::frontend {
 
@@ -20,24 +21,6 @@ namespace {
 
 // What a cell may safely show: anything that is not exactly one column wide becomes '?'.
 char32_t printable(char32_t g) { return engine::glyph_columns(g) == 1 ? g : U'?'; }
-
-void append_number(std::string& out, unsigned v) {
-  char buf[4];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (n) out.push_back(buf[--n]);
-}
-
-void append_rgb(std::string& out, uint32_t c) {
-  append_number(out, (c >> 16) & 0xFF);
-  out.push_back(';');
-  append_number(out, (c >> 8) & 0xFF);
-  out.push_back(';');
-  append_number(out, c & 0xFF);
-}
 
 bool write_file(const std::string& path, const std::string& bytes, std::string& error) {
   const std::string tmp = path + ".tmp";

@@ -2,28 +2,11 @@
 
 #include "engine/char_width.h"
 #include "engine/utf.h"
+#include "frontend/ansi_text.h"
 
 namespace kel::frontend {
 
 namespace {
-
-void append_number(std::string& out, unsigned v) {
-  char buf[10];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (n) out.push_back(buf[--n]);
-}
-
-void append_rgb(std::string& out, uint32_t c) {
-  append_number(out, (c >> 16) & 0xFF);
-  out.push_back(';');
-  append_number(out, (c >> 8) & 0xFF);
-  out.push_back(';');
-  append_number(out, c & 0xFF);
-}
 
 }  // namespace
 
