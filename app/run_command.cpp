@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene_manager.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
+#include "engine/content/scene_manager.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/input_script.h"
 #include "frontend/screenshot.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "util/coroutine_ex.h"
 #include "util/coroutine_manager.h"
 #include "util/coroutine_task_manager.h"

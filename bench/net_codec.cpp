@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "net/basic_client.h"
 #include "net/frame_splitter.h"
 #include "net/kel_gs_client.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 // The floor's objects. Outside the anonymous namespace and not final, so the compiler cannot see
 // every override and turn the empty calls into nothing (the engine's calls cross a library).

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/image.h"
-#include "engine/rect_transform.h"
-#include "engine/runtime.h"
-#include "engine/text.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/object/runtime.h"
+#include "engine/ui/text.h"
 
 namespace bench_ui {
 

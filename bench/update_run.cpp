@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "update/assets_version_manager.h"
 #include "util/coroutine_manager.h"
 

@@ -19,8 +19,8 @@
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
 #include "ascii/motion_pro_helper.h"
-#include "engine/clock.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/object/runtime.h"
 #include "motion/motion_text.h"
 #include "motion/motion_writer.h"
 

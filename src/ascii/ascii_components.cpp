@@ -2,7 +2,7 @@
 
 #include "ascii/ascii_effect.h"
 #include "ascii/ui_ascii_object.h"
-#include "engine/component_registry.h"
+#include "engine/content/component_registry.h"
 
 void register_ascii_components(engine::ComponentRegistry& r) {
   r.add<ASCIIEffect>(ASCIIEffect::kTypeName)

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "assets/k4_asset_loader.h"
-#include "engine/asset.h"
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
-#include "engine/log.h"
-#include "engine/rect_transform.h"
-#include "engine/runtime.h"
+#include "engine/content/asset.h"
+#include "engine/object/game_object.h"
+#include "engine/content/instantiate.h"
+#include "engine/base/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/object/runtime.h"
 #include "ui/ui_panel_manager.h"
 
 namespace {

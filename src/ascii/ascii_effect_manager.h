@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ascii/ascii_effect.h"
-#include "engine/object.h"
+#include "engine/object/object.h"
 #include "util/singleton.h"
 
 class ASCIIEffectManager : public K4Engine::Singleton<ASCIIEffectManager> {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/json.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/json.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

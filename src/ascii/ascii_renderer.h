@@ -12,9 +12,9 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
-#include "engine/component.h"
-#include "engine/object.h"
-#include "engine/text.h"
+#include "engine/object/component.h"
+#include "engine/object/object.h"
+#include "engine/ui/text.h"
 
 class ASCIIRenderer : public engine::Behaviour {
  public:

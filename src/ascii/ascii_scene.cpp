@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/json.h"
+#include "engine/base/json.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset_bundle_manifest.h"
+#include "engine/content/asset_bundle_manifest.h"
 
 namespace K4Engine {
 

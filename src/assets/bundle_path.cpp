@@ -1,6 +1,6 @@
 #include "assets/bundle_path.h"
 
-#include "engine/files.h"
+#include "engine/base/files.h"
 #include "update/assets_version_manager.h"
 #include "util/log.h"
 

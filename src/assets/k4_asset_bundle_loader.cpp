@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "assets/bundle_path.h"
-#include "engine/asset_bundle_manifest.h"
-#include "engine/log.h"
+#include "engine/content/asset_bundle_manifest.h"
+#include "engine/base/log.h"
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 

@@ -13,8 +13,8 @@
 
 #include "assets/asset_bundle_info.h"
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
-#include "engine/routine.h"
+#include "engine/content/asset_bundle.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

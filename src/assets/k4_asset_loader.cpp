@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/asset_bundle.h"
+#include "engine/content/asset_bundle.h"
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 

@@ -10,7 +10,7 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

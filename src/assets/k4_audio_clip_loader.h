@@ -8,8 +8,8 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/audio_clip.h"
-#include "engine/routine.h"
+#include "engine/content/audio_clip.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio_mixer.h"
+#include "engine/content/audio_mixer.h"
 
 namespace K4Engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "util/log.h"
 
 namespace K4Engine {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/object/object.h"
 
 namespace K4Engine {
 

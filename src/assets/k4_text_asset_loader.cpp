@@ -1,8 +1,8 @@
 #include "assets/k4_text_asset_loader.h"
 
-#include "engine/asset_types.h"
-#include "engine/resources.h"
-#include "engine/runtime.h"
+#include "engine/content/asset_types.h"
+#include "engine/content/resources.h"
+#include "engine/object/runtime.h"
 #include "util/coroutine_ex.h"
 
 namespace K4Engine {

@@ -9,8 +9,8 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/asset.h"
-#include "engine/routine.h"
+#include "engine/content/asset.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

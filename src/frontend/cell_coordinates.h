@@ -2,8 +2,8 @@
 // the cell they arrived in (UI units, origin at the lower left, y up).
 #pragma once
 
-#include "engine/frontend.h"
-#include "engine/math.h"
+#include "engine/object/frontend.h"
+#include "engine/base/math.h"
 
 namespace kel::frontend {
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/asset.h"
-#include "engine/canvas.h"
-#include "engine/color.h"
-#include "engine/graphic.h"
-#include "engine/immediate_gui.h"
-#include "engine/material.h"
-#include "engine/rect_transform.h"
-#include "engine/runtime.h"
-#include "engine/text.h"
-#include "engine/ui_camera.h"
-#include "engine/utf.h"
+#include "engine/content/asset.h"
+#include "engine/ui/canvas.h"
+#include "engine/base/color.h"
+#include "engine/ui/graphic.h"
+#include "engine/object/immediate_gui.h"
+#include "engine/content/material.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/object/runtime.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/base/utf.h"
 
 namespace kel::frontend {
 

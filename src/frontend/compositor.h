@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/frontend.h"
-#include "engine/ui_draw_list.h"
+#include "engine/object/frontend.h"
+#include "engine/ui/ui_draw_list.h"
 #include "frontend/cell_buffer.h"
 
 namespace engine {

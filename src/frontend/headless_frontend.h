@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/frontend.h"
+#include "engine/object/frontend.h"
 #include "frontend/cell_buffer.h"
 #include "frontend/compositor.h"
 

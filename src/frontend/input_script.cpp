@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/runtime.h"
-#include "engine/utf.h"
+#include "engine/object/runtime.h"
+#include "engine/base/utf.h"
 
 namespace kel::frontend {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/frontend.h"
-#include "engine/input.h"
+#include "engine/object/frontend.h"
+#include "engine/object/input.h"
 #include "frontend/cell_coordinates.h"
 
 namespace kel::frontend {

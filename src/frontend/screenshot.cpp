@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/char_width.h"
-#include "engine/utf.h"
+#include "engine/base/char_width.h"
+#include "engine/base/utf.h"
 #include "frontend/ansi_text.h"
 
 namespace kel::frontend {

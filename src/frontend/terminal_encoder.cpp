@@ -1,7 +1,7 @@
 #include "frontend/terminal_encoder.h"
 
-#include "engine/char_width.h"
-#include "engine/utf.h"
+#include "engine/base/char_width.h"
+#include "engine/base/utf.h"
 #include "frontend/ansi_text.h"
 
 namespace kel::frontend {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "frontend/cell_coordinates.h"
 #include "frontend/terminal_encoder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frontend.h"
+#include "engine/object/frontend.h"
 #include "frontend/cell_buffer.h"
 #include "frontend/compositor.h"
 #include "frontend/terminal_input.h"

@@ -1,6 +1,6 @@
 #include "frontend/terminal_input.h"
 
-#include "engine/utf.h"
+#include "engine/base/utf.h"
 
 namespace kel::frontend {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input.h"
+#include "engine/object/input.h"
 
 namespace kel::frontend {
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <limits>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "net/basic_client_err_mono_task.h"
 #include "net/basic_client_mes_deal_mono_task.h"
 #include "net/basic_client_obj_delegate_mono_task.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace QNBasicProtocolPack {
 

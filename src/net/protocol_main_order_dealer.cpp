@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace QNBasicProtocolPack {
 

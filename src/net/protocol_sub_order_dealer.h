@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "net/protocol_sub_order_interface.h"
 
 namespace QNBasicProtocolPack {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace QNPackage {
 

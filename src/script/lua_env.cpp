@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "script/bindings_modules.h"
 #include "script/lua_libraries.h"
 

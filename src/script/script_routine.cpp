@@ -1,6 +1,6 @@
 #include "script/script_routine.h"
 
-#include "engine/async_operation.h"
+#include "engine/object/async_operation.h"
 
 namespace K4Engine {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 #include "script/bridge/bridge.h"
 
 namespace K4Engine {

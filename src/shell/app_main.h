@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/object/component.h"
+#include "engine/base/math.h"
+#include "engine/object/object.h"
 #include "script/contract/ilua_app_main.h"
 
 class AppMain : public engine::Behaviour {

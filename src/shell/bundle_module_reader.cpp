@@ -1,7 +1,7 @@
 #include "shell/bundle_module_reader.h"
 
 #include "assets/k4_asset_loader.h"
-#include "engine/asset.h"
+#include "engine/content/asset.h"
 #include "script/lua_manager.h"
 
 namespace K4Engine {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/object.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

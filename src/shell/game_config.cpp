@@ -4,8 +4,8 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

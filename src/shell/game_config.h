@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/field_codec.h"
-#include "engine/resources.h"
+#include "engine/content/field_codec.h"
+#include "engine/content/resources.h"
 #include "shell/format_exception.h"
 #include "shell/shell_enums.h"
 

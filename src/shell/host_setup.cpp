@@ -1,7 +1,7 @@
 #include "shell/host_setup.h"
 
 #include "ascii/ascii_components.h"
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/path_config.h"
 #include "shell/shell_components.h"

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "assets/k4_asset_loader.h"
-#include "engine/asset.h"
-#include "engine/log.h"
+#include "engine/content/asset.h"
+#include "engine/base/log.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/object/component.h"
 #include "script/bridge/bridge.h"
 #include "ui/ui_injection.h"
 

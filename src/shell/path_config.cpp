@@ -1,7 +1,7 @@
 #include "shell/path_config.h"
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 struct PathConfig::Paths {
   bool fixed = false;

@@ -2,11 +2,11 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/runtime.h"
-#include "engine/scene_manager.h"
+#include "engine/content/asset_bundle.h"
+#include "engine/base/log.h"
+#include "engine/content/resources.h"
+#include "engine/object/runtime.h"
+#include "engine/content/scene_manager.h"
 #include "util/coroutine_ex.h"
 #include "util/coroutine_handler.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

@@ -1,6 +1,6 @@
 #include "shell/shell_components.h"
 
-#include "engine/component_registry.h"
+#include "engine/content/component_registry.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
 #include "shell/entrance.h"

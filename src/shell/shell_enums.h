@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/enum_names.h"
+#include "engine/base/enum_names.h"
 
 enum class E_BuildType : int32_t { Release = 0, Debug = 1 };
 enum class E_AssetLoadMode : int32_t {

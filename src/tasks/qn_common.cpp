@@ -5,8 +5,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/game_object.h"
-#include "engine/log.h"
+#include "engine/object/game_object.h"
+#include "engine/base/log.h"
 
 namespace QNPackage {
 

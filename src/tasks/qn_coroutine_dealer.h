@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 
 namespace QNPackage {
 

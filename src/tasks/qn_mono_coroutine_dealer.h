@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/component.h"
+#include "engine/object/component.h"
 
 namespace QNPackage {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/component.h"
+#include "engine/object/component.h"
 #include "tasks/qn_base_mono_task.h"
 
 namespace QNPackage {

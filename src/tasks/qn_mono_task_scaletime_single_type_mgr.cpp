@@ -1,6 +1,6 @@
 #include "tasks/qn_mono_task_scaletime_single_type_mgr.h"
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 namespace QNPackage {
 

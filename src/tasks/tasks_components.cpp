@@ -1,6 +1,6 @@
 #include "tasks/tasks_components.h"
 
-#include "engine/component_registry.h"
+#include "engine/content/component_registry.h"
 #include "tasks/qn_mono_coroutine_dealer.h"
 #include "tasks/qn_mono_task_mono.h"
 

@@ -1,6 +1,6 @@
 #include "ui/panel_components.h"
 
-#include "engine/component_registry.h"
+#include "engine/content/component_registry.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_panel_config.h"
 #include "ui/ui_root.h"

@@ -1,7 +1,7 @@
 #include "ui/ui_injection.h"
 
-#include "engine/component_registry.h"
-#include "engine/runtime.h"
+#include "engine/content/component_registry.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

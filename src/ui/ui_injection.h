@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "engine/field_codec.h"
-#include "engine/object.h"
+#include "engine/content/field_codec.h"
+#include "engine/object/object.h"
 
 namespace K4Engine {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/game_object.h"
-#include "engine/log.h"
+#include "engine/object/game_object.h"
+#include "engine/base/log.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/enum_names.h"
-#include "engine/rect_transform.h"
+#include "engine/object/component.h"
+#include "engine/base/enum_names.h"
+#include "engine/ui/rect_transform.h"
 #include "script/bridge/bridge.h"
 #include "ui/ui_injection.h"
 

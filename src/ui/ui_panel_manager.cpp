@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "assets/k4_asset_loader.h"
-#include "engine/asset.h"
-#include "engine/instantiate.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/runtime.h"
+#include "engine/content/asset.h"
+#include "engine/content/instantiate.h"
+#include "engine/base/log.h"
+#include "engine/content/resources.h"
+#include "engine/object/runtime.h"
 #include "util/log.h"
 
 namespace K4Engine {

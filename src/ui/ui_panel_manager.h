@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/object/object.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_panel_config.h"
 #include "ui/ui_root.h"

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "engine/component.h"
-#include "engine/event_system.h"
-#include "engine/object.h"
-#include "engine/rect_transform.h"
-#include "engine/ui_camera.h"
+#include "engine/object/component.h"
+#include "engine/ui/event_system.h"
+#include "engine/object/object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_camera.h"
 
 namespace K4Engine {
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/web_request.h"
-#include "engine/web_request_stream.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
+#include "engine/web/web_request.h"
+#include "engine/web/web_request_stream.h"
 #include "update/atomic_file.h"
 #include "update/content_signature.h"
 #include "update/network_helper.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 #include "update/asset_version.h"
 
 namespace K4Engine {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "util/coroutine_task_manager.h"
 #include "util/log.h"
 

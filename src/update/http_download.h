@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine.h"
-#include "engine/web_request_stream.h"
+#include "engine/object/routine.h"
+#include "engine/web/web_request_stream.h"
 #include "update/abstract_download.h"
 
 class HttpDownload final : public AbstractDownload {

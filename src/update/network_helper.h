@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine.h"
-#include "engine/web_request.h"
+#include "engine/object/routine.h"
+#include "engine/web/web_request.h"
 #include "util/coroutine_handler.h"
 
 namespace K4Engine {

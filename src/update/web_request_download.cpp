@@ -8,8 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "util/coroutine_ex.h"
 #include "util/format.h"
 #include "util/log.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine.h"
-#include "engine/web_request.h"
+#include "engine/object/routine.h"
+#include "engine/web/web_request.h"
 #include "update/abstract_download.h"
 #include "update/file_hash_job.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 void Capability::Start() {
   m_LastSyncTime = runtime().realtime_now();

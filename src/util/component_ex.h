@@ -1,7 +1,7 @@
 // Getting a component of an object, adding it first when it is missing.
 #pragma once
 
-#include "engine/game_object.h"
+#include "engine/object/game_object.h"
 
 class ComponentEx {
  public:

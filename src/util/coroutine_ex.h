@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 #include "util/coroutine_handler.h"
 
 namespace K4Engine {

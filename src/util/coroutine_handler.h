@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 
 namespace K4Engine {
 

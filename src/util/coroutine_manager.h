@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/routine.h"
+#include "engine/object/routine.h"
 #include "util/singleton.h"
 
 namespace K4Engine {

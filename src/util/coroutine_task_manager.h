@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/object/game_object.h"
+#include "engine/object/object.h"
+#include "engine/object/routine.h"
 #include "util/singleton.h"
 
 namespace K4Engine {

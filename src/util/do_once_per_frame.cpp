@@ -1,6 +1,6 @@
 #include "util/do_once_per_frame.h"
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 namespace {
 // Before the first frame (or without an engine) the frame number is 0.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/enum_names.h"
+#include "engine/base/enum_names.h"
 
 namespace K4Engine {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "util/format.h"
 
 namespace K4Engine {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace Tolvo::Collections {
 

@@ -1,8 +1,8 @@
 #include "util/scene_object_pool.h"
 
-#include "engine/instantiate.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/content/instantiate.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "shell/global_define.h"
 
 template <class Template>

@@ -8,9 +8,9 @@
 #include <deque>
 #include <unordered_map>
 
-#include "engine/asset.h"
-#include "engine/game_object.h"
-#include "engine/object.h"
+#include "engine/content/asset.h"
+#include "engine/object/game_object.h"
+#include "engine/object/object.h"
 #include "util/singleton.h"
 
 class SceneObjectPool : public K4Engine::MonoSingleton<SceneObjectPool> {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/game_object.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 namespace K4Engine {
 

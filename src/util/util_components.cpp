@@ -1,6 +1,6 @@
 #include "util/util_components.h"
 
-#include "engine/component_registry.h"
+#include "engine/content/component_registry.h"
 #include "util/capability.h"
 #include "util/coroutine_manager.h"
 #include "util/coroutine_task_manager.h"

@@ -6,7 +6,7 @@
 #include "ascii/ascii_components.h"
 #include "ascii/ui_ascii_object.h"
 #include "assets/k4_asset_bundle_loader.h"
-#include "engine/text.h"
+#include "engine/ui/text.h"
 #include "script/contract/iui_ascii_object_manager.h"
 #include "script/lua_env.h"
 #include "support/loader_fixture.h"

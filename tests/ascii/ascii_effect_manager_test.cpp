@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/k4_asset_bundle_loader.h"
-#include "engine/rect_transform.h"
+#include "engine/ui/rect_transform.h"
 #include "shell/app_main.h"
 #include "shell/host_setup.h"
 #include "support/loader_fixture.h"

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "engine/font_asset.h"
-#include "engine/log.h"
-#include "engine/text.h"
+#include "engine/content/font_asset.h"
+#include "engine/base/log.h"
+#include "engine/ui/text.h"
 #include "frontend/headless_frontend.h"
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"

@@ -8,9 +8,9 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "support/motion_fixtures.h"
 
 using namespace kel::test;

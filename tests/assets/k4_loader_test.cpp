@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

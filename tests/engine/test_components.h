@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_registry.h"
-#include "engine/runtime.h"
+#include "engine/content/component_registry.h"
+#include "engine/object/runtime.h"
 
 namespace testcomp {
 

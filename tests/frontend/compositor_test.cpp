@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "engine/canvas.h"
-#include "engine/image.h"
-#include "engine/material.h"
-#include "engine/rect_mask_2d.h"
-#include "engine/text.h"
-#include "engine/ui_camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/content/material.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_camera.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/screenshot.h"
 #include "support/golden.h"

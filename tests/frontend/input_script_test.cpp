@@ -1,10 +1,10 @@
 // Input scripts: the line format, its errors, and the events reaching the frames they name.
 #include <gtest/gtest.h>
 
-#include "engine/button.h"
-#include "engine/canvas.h"
-#include "engine/event_system.h"
-#include "engine/image.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/input_script.h"
 #include "support/ui_builder.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/button.h"
-#include "engine/canvas.h"
-#include "engine/event_system.h"
-#include "engine/image.h"
-#include "engine/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "frontend/terminal_encoder.h"
 #include "frontend/terminal_frontend.h"
 #include "frontend/terminal_input.h"

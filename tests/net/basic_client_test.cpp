@@ -5,7 +5,7 @@
 #include <random>
 
 #include "client_fixture.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "net/protocol_buf.h"
 #include "net/protocol_message.h"
 

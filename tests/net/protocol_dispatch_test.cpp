@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "net/protocol_dispather.h"
 #include "net/protocol_message.h"
 #include "net/protocol_sub_order_dealer.h"

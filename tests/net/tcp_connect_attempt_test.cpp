@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "support/tcp_test_server.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
+#include "engine/content/asset_bundle.h"
 #include "script/lua_env.h"
 #include "support/loader_fixture.h"
 #include "support/script_test_support.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/bridge/bridge.h"
 #include "script/contract/ilua_k4button.h"
 #include "script/lua_env.h"

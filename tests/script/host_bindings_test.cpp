@@ -2,8 +2,8 @@
 // and built-in resources.
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/lua_env.h"
 #include "shell/game_config.h"
 #include "support/script_test_support.h"

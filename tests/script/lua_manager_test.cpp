@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/bridge/lua_allocator.h"
 #include "script/lua_manager.h"
 #include "shell/game_config.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/async_operation.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/async_operation.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/bridge/bridge.h"
 #include "script/lua_env.h"
 #include "support/script_test_support.h"

@@ -2,14 +2,14 @@
 // code units, images, and the events of buttons, toggles and scroll views taking Lua functions.
 #include <gtest/gtest.h>
 
-#include "engine/button.h"
-#include "engine/canvas.h"
-#include "engine/event_system.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/scroll_rect.h"
-#include "engine/text.h"
-#include "engine/toggle.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/base/log.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "script/lua_env.h"
 #include "support/script_test_support.h"
 #include "support/ui_builder.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/lua_env.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
 #include "shell/game_config.h"

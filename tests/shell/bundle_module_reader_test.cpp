@@ -9,9 +9,9 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/content/asset_bundle.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "pack/packer.h"
 #include "script/lua_manager.h"
 #include "shell/game_config.h"

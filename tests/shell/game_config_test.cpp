@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "shell/game_config.h"
 #include "shell/path_config.h"
 #include "support/temp_package.h"

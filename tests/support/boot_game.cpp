@@ -2,7 +2,7 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
+#include "engine/content/asset_bundle.h"
 #include "pack/packer.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"

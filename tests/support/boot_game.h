@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/clock.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/object/runtime.h"
 #include "support/temp_package.h"
 
 namespace kel::test {

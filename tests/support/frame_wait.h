@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 namespace kel::test {
 

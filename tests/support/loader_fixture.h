@@ -6,9 +6,9 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/asset_bundle.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/content/asset_bundle.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "support/packed_game.h"
 
 namespace kel::test {

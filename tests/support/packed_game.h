@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "support/temp_package.h"
 
 namespace kel::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "tasks/qn_base_mono_task.h"
 #include "tasks/qn_mono_task_mgr.h"
 #include "tasks/qn_mono_task_mono.h"

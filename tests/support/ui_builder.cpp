@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/canvas.h"
+#include "engine/ui/canvas.h"
 
 namespace kel::test {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/frontend.h"
-#include "engine/math.h"
-#include "engine/rect_transform.h"
-#include "engine/runtime.h"
+#include "engine/object/frontend.h"
+#include "engine/base/math.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/object/runtime.h"
 
 namespace kel::test {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "tasks/qn_cache_un_expand_controller.h"
 #include "tasks/qn_unsafe_cache_controller.h"
 #include "tasks/qn_unsafe_thread_cache_controller.h"

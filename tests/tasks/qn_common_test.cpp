@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "tasks/qn_coroutine_dealer_mgr.h"
 
 namespace {

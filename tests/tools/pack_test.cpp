@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/asset_types.h"
+#include "engine/content/asset_types.h"
 #include "pack/digest.h"
 #include "pack/packer.h"
 #include "pack/signing.h"

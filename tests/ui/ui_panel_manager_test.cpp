@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/rect_transform.h"
+#include "engine/object/input.h"
+#include "engine/base/log.h"
+#include "engine/ui/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
 #include "support/boot_game.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "shell/game_config.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"

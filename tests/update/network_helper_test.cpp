@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/web_request_queue.h"
+#include "engine/object/clock.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
+#include "engine/web/web_request_queue.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 

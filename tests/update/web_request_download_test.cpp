@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/object/runtime.h"
 
 using K4Engine::CoroutineTaskManager;
 

@@ -1,7 +1,7 @@
 // Per-frame helpers: the once-per-frame guard, get-or-add of components, the frame-rate counter.
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 #include "shell/global_define.h"
 #include "util/capability.h"
 #include "util/component_ex.h"

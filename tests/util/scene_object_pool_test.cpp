@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/prefab.h"
-#include "engine/runtime.h"
+#include "engine/base/log.h"
+#include "engine/content/prefab.h"
+#include "engine/object/runtime.h"
 #include "shell/global_define.h"
 
 namespace {

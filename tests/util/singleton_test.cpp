@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/object/runtime.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
-#include "engine/clock.h"
-#include "engine/runtime.h"
+#include "engine/object/clock.h"
+#include "engine/object/runtime.h"
 #include "motion/motion_text.h"
 
 namespace kel::motion {

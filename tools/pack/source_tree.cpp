@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/asset_types.h"
+#include "engine/content/asset_types.h"
 
 namespace kel::pack {
 

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/asset.h"
-#include "engine/component_registry.h"
-#include "engine/async_operation.h"
-#include "engine/resources.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/player_prefs.h"
-#include "engine/runtime.h"
+#include "engine/content/asset.h"
+#include "engine/content/component_registry.h"
+#include "engine/object/async_operation.h"
+#include "engine/content/resources.h"
+#include "engine/object/input.h"
+#include "engine/base/log.h"
+#include "engine/content/player_prefs.h"
+#include "engine/object/runtime.h"
 #include "script/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "script/script_routine.h"

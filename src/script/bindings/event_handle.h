@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/event.h"
-#include "engine/object.h"
+#include "engine/base/event.h"
+#include "engine/object/object.h"
 #include "script/bridge/bridge.h"
 
 namespace K4Engine {

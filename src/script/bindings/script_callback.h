@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "script/bridge/bridge.h"
 
 namespace K4Engine {

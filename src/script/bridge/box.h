@@ -14,7 +14,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/object.h"
+#include "engine/object/object.h"
 
 namespace K4Engine::bridge {
 

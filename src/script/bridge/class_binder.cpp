@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/game_object.h"
+#include "engine/object/game_object.h"
 #include "script/bridge/stack_guard.h"
 
 namespace K4Engine::bridge {

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/object/object.h"
+#include "engine/object/routine.h"
 #include "script/bridge/box.h"
 #include "script/bridge/callable_traits.h"
 #include "script/bridge/lua_ref.h"

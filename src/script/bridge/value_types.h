@@ -1,8 +1,8 @@
 // The engine's small types that cross into scripts by value (a copy in the box).
 #pragma once
 
-#include "engine/math.h"
-#include "engine/routine.h"
+#include "engine/base/math.h"
+#include "engine/object/routine.h"
 #include "script/bridge/box.h"
 
 KEL_SCRIPT_VALUE_TYPE(engine::Vector2);

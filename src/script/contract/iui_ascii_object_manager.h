@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/object/component.h"
 #include "script/bridge/stack.h"
 #include "script/contract/script_interface_base.h"
 

@@ -1,0 +1,142 @@
+#include "engine/object/routine.h"
+
+#include <cmath>
+
+#include "engine/object/component.h"
+#include "engine/object/game_object.h"
+#include "engine/base/log.h"
+#include "engine/object/routine_scheduler.h"
+#include "engine/object/runtime.h"
+
+namespace engine {
+
+bool Coroutine::running() const { return state_ && !state_->finished; }
+
+bool Routine::MoveNext() {
+  if (done()) return false;
+  handle_.promise().current = std::monostate{};
+  handle_.resume();
+  if (auto failure = handle_.promise().failure) {
+    handle_.promise().failure = nullptr;
+    std::rethrow_exception(failure);
+  }
+  return !handle_.done();
+}
+
+const YieldValue& Routine::Current() const {
+  static const YieldValue kNone;
+  return handle_ ? handle_.promise().current : kNone;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (auto& r : routines_) r->finished = true;
+}
+
+Coroutine RoutineScheduler::start(Behaviour& owner, std::shared_ptr<Enumerator> routine) {
+  auto state = std::make_shared<RoutineState>();
+  state->owner = Ref<Behaviour>(&owner);
+  if (!routine) return {};
+  state->stack.push_back(std::move(routine));
+  ++owner.routine_count_;
+  routines_.push_back(state);
+  advance(*state);
+  return state->finished ? Coroutine() : Coroutine(state);
+}
+
+void RoutineScheduler::finish(RoutineState& state) {
+  if (state.finished) return;
+  state.finished = true;
+  state.stack.clear();
+  state.wait = std::monostate{};
+  if (auto* owner = state.owner.get()) --owner->routine_count_;
+}
+
+void RoutineScheduler::stop(const Coroutine& routine) {
+  if (routine.state()) finish(*routine.state());
+}
+
+void RoutineScheduler::stop_all(Behaviour& owner) {
+  if (owner.routine_count_ == 0) return;
+  for (auto& r : routines_) {
+    if (!r->finished && r->owner.get() == &owner) finish(*r);
+  }
+}
+
+void RoutineScheduler::advance(RoutineState& state) {
+  while (!state.finished) {
+    auto top = state.stack.back();  // kept alive through its own step
+    bool more = false;
+    try {
+      more = top->MoveNext();
+    } catch (const std::exception& e) {
+      log().error(std::string("routine failed: ") + e.what());
+      finish(state);
+      return;
+    } catch (...) {
+      log().error("routine failed with an unknown error");
+      finish(state);
+      return;
+    }
+    if (state.finished) return;  // stopped from inside its own step
+    if (!more) {
+      state.stack.pop_back();
+      if (state.stack.empty()) {
+        finish(state);
+        return;
+      }
+      continue;  // the outer routine goes on at once
+    }
+    const YieldValue& y = top->Current();
+    if (auto* nested = std::get_if<std::shared_ptr<Enumerator>>(&y)) {
+      if (*nested) {
+        state.stack.push_back(*nested);
+        continue;  // a nested routine's first step runs at once
+      }
+    }
+    state.wait = y;
+    state.wait_frame = time_.frameCount;
+    state.wait_start = std::holds_alternative<WaitRealtime>(y) ? time_.unscaledTime : time_.time;
+    return;
+  }
+}
+
+bool RoutineScheduler::ready(const RoutineState& s) const {
+  if (time_.frameCount <= s.wait_frame) return false;
+  constexpr double kEpsilon = 1e-9;  // stepped time sums 1/30 s and must still meet whole seconds
+  return std::visit(
+      [&](const auto& w) -> bool {
+        using W = std::decay_t<decltype(w)>;
+        if constexpr (std::is_same_v<W, std::monostate>) return true;
+        else if constexpr (std::is_same_v<W, WaitSeconds>) return time_.time + kEpsilon >= s.wait_start + w.seconds;
+        else if constexpr (std::is_same_v<W, WaitRealtime>)
+          return time_.unscaledTime + kEpsilon >= s.wait_start + w.seconds;
+        else if constexpr (std::is_same_v<W, WaitUntil>) return !w.predicate || w.predicate();
+        else if constexpr (std::is_same_v<W, std::shared_ptr<AsyncOperation>>) return !w || w->isDone();
+        else if constexpr (std::is_same_v<W, std::shared_ptr<Enumerator>>) return true;
+        else return !w.running();
+      },
+      s.wait);
+}
+
+void RoutineScheduler::tick() {
+  const size_t n = routines_.size();  // routines started during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    auto state = routines_[i];
+    if (state->finished) continue;
+    auto* owner = state->owner.get();
+    if (!owner || owner->destroy_pending() || !owner->gameObject().activeInHierarchy()) {
+      finish(*state);
+      continue;
+    }
+    if (ready(*state)) advance(*state);
+  }
+  std::erase_if(routines_, [](const auto& r) { return r->finished; });
+}
+
+size_t RoutineScheduler::running_count() const {
+  size_t n = 0;
+  for (const auto& r : routines_) n += r->finished ? 0 : 1;
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Steps the running routines once per frame, after Update. Each routine belongs to a behaviour
+// and ends with it (destroyed, or its object deactivated).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/object/clock.h"
+#include "engine/object/object.h"
+#include "engine/object/routine.h"
+
+namespace engine {
+
+class Behaviour;
+
+struct RoutineState {
+  Ref<Behaviour> owner;
+  std::vector<std::shared_ptr<Enumerator>> stack;  // nested routines; the back one runs
+  YieldValue wait;
+  double wait_start = 0;       // game or real time when the wait began
+  int64_t wait_frame = 0;      // frame in which the wait began: never resumed in that frame
+  bool finished = false;
+};
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(const Time& time) : time_(time) {}
+  ~RoutineScheduler();
+
+  Coroutine start(Behaviour& owner, std::shared_ptr<Enumerator> routine);
+  void stop(const Coroutine& routine);
+  void stop_all(Behaviour& owner);
+  // One pass over the routines whose wait is over.
+  void tick();
+  size_t running_count() const;
+
+ private:
+  void advance(RoutineState& state);
+  bool ready(const RoutineState& state) const;
+  void finish(RoutineState& state);
+
+  const Time& time_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// The engine instance and its frame loop:
+//   clock -> input -> Start of new behaviours -> Update -> routines -> LateUpdate -> GUI pass
+//   -> draw (frontend) -> deferred destroys -> pacing to the target frame rate.
+// One Runtime is current at a time (the last one made that is still alive); engine-wide
+// lookups such as MonoSingleton go through it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/application.h"
+#include "engine/object/clock.h"
+#include "engine/object/frontend.h"
+#include "engine/object/game_object.h"
+#include "engine/object/immediate_gui.h"
+#include "engine/object/input.h"
+#include "engine/object/routine_scheduler.h"
+#include "engine/object/scene.h"
+
+namespace engine {
+
+class ComponentRegistry;
+class PlayerPrefs;
+class Resources;
+class SceneManager;
+
+class Runtime {
+ public:
+  explicit Runtime(Clock& clock);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The current engine instance; nullptr when none exists.
+  static Runtime* current();
+
+  // One frame, reading the clock as it is.
+  void step();
+  // Advances a manual clock by `dt` seconds, then runs one frame (on a system clock: one frame).
+  void step(double dt);
+  // Real seconds since start, read now (not at frame start).
+  double realtime_now() const { return clock_.now() - start_real_; }
+  // Runs frames until quit is asked for, or `frames` frames when it is not negative. With a
+  // manual clock each frame advances it by `fixed_dt` and nothing sleeps.
+  void run(int64_t frames = -1, double fixed_dt = 1.0 / 30);
+
+  Clock& clock() { return clock_; }
+  const Time& time() const { return time_; }
+  void set_time_scale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  Input& input() { return input_; }
+  // Labels drawn in this frame's GUI pass.
+  ImmediateGui& gui() { return gui_; }
+  Application& application() { return application_; }
+  RoutineScheduler& routines() { return routines_; }
+  void set_frontend(Frontend* frontend) { frontend_ = frontend; }
+  // The component types prefabs and scenes may name; the engine's own are registered at start.
+  ComponentRegistry& component_registry() { return *registry_; }
+  SceneManager& scene_manager() { return *scene_manager_; }
+  Resources& resources() { return *resources_; }
+  // Stored preferences in the persistent-data folder, read at first use; saved when the
+  // application quits or the engine instance ends, if anything changed.
+  PlayerPrefs& player_prefs();
+  // True while a frame runs (from its start to the end of its end-of-frame work).
+  bool in_frame() const { return in_frame_; }
+  Frontend* frontend() const { return frontend_; }
+
+  // Objects.
+  // A new active object, a root of the active scene or the last child of `parent`. `transform`
+  // replaces the plain Transform (a RectTransform for UI objects).
+  GameObject& CreateGameObject(std::string name, Transform* parent = nullptr,
+                               std::unique_ptr<Transform> transform = nullptr);
+  // Destroy at the end of the frame (after `delay` seconds of game time when positive).
+  void Destroy(Object* object, double delay = 0);
+  // Destroy now: OnDisable/OnDestroy run before this returns.
+  void DestroyImmediate(Object* object);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Scenes.
+  Scene& activeScene() { return *scenes_.front(); }
+  Scene& dontDestroyScene() { return *dont_destroy_; }
+  // Every open scene, the survivors' scene last.
+  std::vector<Scene*> scenes() const;
+  // Destroys the open scenes' objects at once (not the survivors) and opens `scene` instead.
+  Scene& ReplaceScenes(std::unique_ptr<Scene> scene);
+  // Every live component of type T in the open scenes (inactive objects included).
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (auto* scene : scenes())
+      for (const auto& root : scene->roots())
+        for (auto* t : root->GetComponentsInChildren<T>(true)) out.push_back(t);
+    return out;
+  }
+
+  // Focus and quit, forwarded to every live behaviour.
+  void SetFocus(bool focused);
+  // Asks the loop to stop at the end of this frame; OnApplicationQuit runs then.
+  void Quit() { application_.quitRequested = true; }
+  bool quitting() const { return quit_done_; }
+
+  // Called at the end of every frame, after destroys (loaders' collection, tests).
+  void add_end_of_frame(std::function<void()> hook) { end_of_frame_.push_back(std::move(hook)); }
+  // Called at the start of every frame, after input and before Start/Update (web requests hand
+  // over what arrived, so the frame's scripts and routines see it).
+  void add_frame_start(std::function<void()> hook) { frame_start_.push_back(std::move(hook)); }
+
+  // Behaviours being updated this frame; for benchmarks and diagnostics.
+  size_t live_behaviour_count() const { return live_count_; }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  void frame();
+  void make_live(Behaviour& b);
+  void make_dormant(Behaviour& b);
+  void compact_live();
+  void run_quit();
+  void destroy_now(Object& object);
+  void tear_down(GameObject& go);  // OnDisable + OnDestroy down the tree, severs the handles
+  void tear_down(Component& c);
+  void remove_from_owner(GameObject& go);
+
+  Clock& clock_;
+  Time time_;
+  double start_real_ = 0;
+  double last_real_ = 0;
+  Input input_;
+  ImmediateGui gui_;
+  Application application_;
+  RoutineScheduler routines_;
+  Frontend* frontend_ = nullptr;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> dont_destroy_;
+  std::vector<Behaviour*> live_;  // nullptr marks a slot freed during a pass
+  size_t live_count_ = 0;
+  bool live_holes_ = false;
+  int pass_depth_ = 0;
+  std::vector<Ref<Behaviour>> pending_start_;
+  struct PendingDestroy {
+    Ref<Object> object;
+    double at_time;
+  };
+  std::vector<PendingDestroy> pending_destroy_;
+  std::vector<std::function<void()>> end_of_frame_;
+  std::vector<std::function<void()>> frame_start_;
+  bool quit_done_ = false;
+  bool in_frame_ = false;
+  Runtime* previous_ = nullptr;
+  std::unique_ptr<ComponentRegistry> registry_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> scene_manager_;
+  std::unique_ptr<PlayerPrefs> prefs_;
+  void save_prefs();
+};
+
+}  // namespace engine

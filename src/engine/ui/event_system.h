@@ -1,0 +1,58 @@
+// The UI's event system: once a frame (in its Update) it hit-tests the pointer against the UI's
+// graphics in drawing order, top first (raycast targets only, each graphic's own hit test and the
+// raycast filters above it having their say), and sends pointer enter, exit, down, up, click,
+// drag and scroll to the handlers of the hit object and its parents. Only the current event
+// system (the last one enabled) processes input.
+#pragma once
+
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/ui/pointer_event_data.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class EventSystem : public Behaviour {
+ public:
+  ~EventSystem() override;
+  std::string type_name() const override { return "EventSystem"; }
+
+  // The enabled event system made last; nullptr when none.
+  static EventSystem* current();
+
+  // Pointer travel (UI units) after which a press becomes a drag.
+  float pixelDragThreshold = 1;
+  // Presses closer together than this (real seconds) count up clickCount.
+  double multiClickTime = 0.3;
+
+  // Every graphic under `screen`, top first.
+  void RaycastAll(Vector2 screen, std::vector<RaycastResult>& results);
+  // The top graphic's object under `screen`; nullptr when none.
+  GameObject* RaycastTop(Vector2 screen);
+  // True when the pointer is over a UI object.
+  bool IsPointerOverGameObject() const { return static_cast<bool>(pointer_.pointerEnter); }
+  const PointerEventData& pointer() const { return pointer_; }
+
+  // One pass over this frame's input; Update calls it.
+  void Process();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override { Process(); }
+
+ private:
+  void enter_and_exit(GameObject* target);
+  void press(GameObject* hit);
+  void release(GameObject* hit);
+  void drag(bool held);
+
+  PointerEventData pointer_;
+  std::vector<Ref<GameObject>> hovered_;
+  Ref<GameObject> last_press_;
+  UIDrawList list_;
+  std::vector<RaycastResult> hits_;
+  bool have_position_ = false;
+};
+
+}  // namespace engine
