@@ -22,7 +22,7 @@
 #include "frontend/input_script.h"
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
-#include "shell/host_setup.h"
+#include "shell/setup/host_setup.h"
 
 namespace kel::app {
 

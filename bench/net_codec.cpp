@@ -29,6 +29,7 @@
 #include "net/protocol_buf.h"
 #include "net/protocol_message.h"
 #include "script/lua_manager.h"
+#include "shell/setup/host_setup.h"
 #include "tasks/qn_mono_task_mgr.h"
 #include "tasks/qn_mono_task_mono.h"
 
@@ -326,6 +327,7 @@ void BM_ScriptDeliveryToReciveMessage(benchmark::State& state) {
   engine::ManualClock clock;
   engine::Runtime rt(clock);
   rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+  K4Engine::InstallHostHooks();
   K4Engine::LuaManager::Instance()->Init();
   const auto& env = K4Engine::LuaManager::Env();
   env->DoString(R"lua(

@@ -1,9 +1,14 @@
 #include "assets/k4_sprite_atlas_loader.h"
 
-#include "shell/app_main.h"
 #include "util/coroutine_ex.h"
 
 namespace K4Engine {
+
+namespace {
+K4SpriteAtlasLoader::RoutineOwner g_routine_owner = nullptr;  // set once at start, main thread
+}
+
+void K4SpriteAtlasLoader::SetRoutineOwner(RoutineOwner owner) { g_routine_owner = owner; }
 
 std::shared_ptr<K4SpriteAtlasLoader> K4SpriteAtlasLoader::Load(std::string_view url, OnSpriteAtlasLoadFinished callback,
                                                                E_LoadMode mode) {
@@ -16,8 +21,9 @@ void K4SpriteAtlasLoader::Init(const std::string& url, const Args& args) {
   // The routine runs on the main component. Without one (before the scripts bring it up) it runs
   // as a plain routine rather than failing: both step once a frame, the first step at once.
   auto routine = LoadRoutine(std::static_pointer_cast<K4SpriteAtlasLoader>(shared_from_this()));
-  if (AppMain* main = AppMain::Instance(); main && main->isActiveAndEnabled()) {
-    main->StartCoroutine(std::move(routine));
+  engine::Behaviour* owner = g_routine_owner ? g_routine_owner() : nullptr;
+  if (owner && owner->isActiveAndEnabled()) {
+    owner->StartCoroutine(std::move(routine));
   } else {
     CoroutineEx::Start(std::move(routine));
   }

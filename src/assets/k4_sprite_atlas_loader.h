@@ -8,6 +8,7 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
+#include "engine/object/component.h"
 #include "engine/object/routine.h"
 #include "engine/content/sprite_atlas.h"
 
@@ -18,6 +19,11 @@ class K4SpriteAtlasLoader : public K4Loader {
   using OnSpriteAtlasLoadFinished = std::function<void(bool isOk, const std::shared_ptr<engine::SpriteAtlas>& mat)>;
 
   std::string TypeName() const override { return "K4Engine.K4SpriteAtlasLoader"; }
+
+  // Gives the behaviour the load routines run on (the shell's main component), or nullptr to run
+  // them as plain routines. The host sets it once at start (PrepareHost).
+  using RoutineOwner = engine::Behaviour* (*)();
+  static void SetRoutineOwner(RoutineOwner owner);
 
   static std::shared_ptr<K4SpriteAtlasLoader> Load(std::string_view url, OnSpriteAtlasLoadFinished callback = {},
                                                    E_LoadMode mode = E_LoadMode::Sync);

@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
-#include "script/bindings_modules.h"
 #include "script/lua_libraries.h"
 
 namespace K4Engine {
 
 namespace {
+
+// Set once at start, before the first interpreter; read when each one is made (main thread).
+LuaEnv::HostBinder g_host_binder = nullptr;
 
 void* heap_alloc(void*, void* ptr, size_t, size_t nsize) {
   if (nsize == 0) {
@@ -78,9 +80,9 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
       lua_setfield(S, -2, "__mode");
       lua_setmetatable(S, -2);
       life_->object_cache = luaL_ref(S, LUA_REGISTRYINDEX);
-      if (options.bind_host) {
+      if (options.bind_host && g_host_binder) {
         bridge::Binder binder(S);
-        BindHostModules(binder);
+        g_host_binder(binder);
       }
     });
   } catch (...) {
@@ -90,6 +92,9 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
 }
 
 LuaEnv::~LuaEnv() { Dispose(); }
+
+void LuaEnv::SetHostBinder(HostBinder binder) { g_host_binder = binder; }
+LuaEnv::HostBinder LuaEnv::host_binder() { return g_host_binder; }
 
 void LuaEnv::Dispose() { life_->retire(); }
 

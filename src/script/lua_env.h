@@ -27,8 +27,14 @@ class LuaEnv {
 
   struct Options {
     bridge::LuaAllocator* allocator = nullptr;  // nullptr: the C heap; must outlive the interpreter
-    bool bind_host = true;                      // bind every host bindings module
+    bool bind_host = true;                      // bind the host's types (through the host binder)
   };
+
+  // Binds the host's types into a new interpreter. The host sets it once at start (PrepareHost),
+  // so the interpreter needs no knowledge of the bindings above it.
+  using HostBinder = void (*)(bridge::Binder& binder);
+  static void SetHostBinder(HostBinder binder);
+  static HostBinder host_binder();
 
   LuaEnv();
   // Throws bridge::ScriptError when the interpreter cannot be made (out of memory).

@@ -7,8 +7,8 @@
 
 #include "script/bridge/script_table.h"
 #include "script/module_resolution.h"
-#include "shell/game_config.h"
-#include "shell/path_config.h"
+#include "shell/config/game_config.h"
+#include "shell/config/path_config.h"
 
 namespace K4Engine {
 

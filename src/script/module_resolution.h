@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "shell/shell_enums.h"
+#include "shell/config/shell_enums.h"
 
 namespace K4Engine {
 

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
 #include "script/lua_manager.h"
-#include "shell/game_config.h"
+#include "shell/config/game_config.h"
 #include "update/assets_version_manager.h"
 #include "util/log.h"
 

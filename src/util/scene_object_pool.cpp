@@ -3,7 +3,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
-#include "shell/global_define.h"
+#include "shell/config/global_define.h"
 
 template <class Template>
 engine::GameObject* SceneObjectPool::request(const Template* template_object) {

@@ -8,7 +8,7 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/app_main.h"
-#include "shell/host_setup.h"
+#include "shell/setup/host_setup.h"
 #include "support/loader_fixture.h"
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"

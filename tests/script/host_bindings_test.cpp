@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
 #include "script/lua_env.h"
-#include "shell/game_config.h"
+#include "shell/config/game_config.h"
 #include "support/script_test_support.h"
 #include "support/temp_package.h"
 

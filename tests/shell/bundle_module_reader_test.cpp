@@ -14,8 +14,8 @@
 #include "engine/object/runtime.h"
 #include "pack/packer.h"
 #include "script/lua_manager.h"
-#include "shell/game_config.h"
-#include "shell/path_config.h"
+#include "shell/config/game_config.h"
+#include "shell/config/path_config.h"
 #include "support/script_test_support.h"
 #include "support/temp_package.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
-#include "shell/game_config.h"
-#include "shell/path_config.h"
+#include "shell/config/game_config.h"
+#include "shell/config/path_config.h"
 #include "support/temp_package.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "pack/packer.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
-#include "shell/game_config.h"
-#include "shell/host_setup.h"
-#include "shell/path_config.h"
+#include "shell/config/game_config.h"
+#include "shell/setup/host_setup.h"
+#include "shell/config/path_config.h"
 #include "ui/ui_panel_manager.h"
 #include "update/assets_version_manager.h"
 

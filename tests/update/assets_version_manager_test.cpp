@@ -9,7 +9,7 @@
 #include "engine/object/clock.h"
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
-#include "shell/game_config.h"
+#include "shell/config/game_config.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/runtime.h"
-#include "shell/global_define.h"
+#include "shell/config/global_define.h"
 #include "util/capability.h"
 #include "util/component_ex.h"
 #include "util/do_once_per_frame.h"

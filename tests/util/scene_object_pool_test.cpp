@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/content/prefab.h"
 #include "engine/object/runtime.h"
-#include "shell/global_define.h"
+#include "shell/config/global_define.h"
 
 namespace {
 

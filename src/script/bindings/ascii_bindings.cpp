@@ -13,7 +13,7 @@
 #include "ascii/ascii_scene.h"
 #include "ascii/ui_ascii_object.h"
 #include "engine/base/log.h"
-#include "script/bindings_modules.h"
+#include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(GridInfo);

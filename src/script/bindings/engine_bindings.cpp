@@ -14,7 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/content/player_prefs.h"
 #include "engine/object/runtime.h"
-#include "script/bindings_modules.h"
+#include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "script/script_routine.h"
 

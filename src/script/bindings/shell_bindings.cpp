@@ -8,7 +8,7 @@
 #include "script/bridge/bridge.h"
 #include "shell/app_main.h"
 #include "shell/entrance.h"
-#include "shell/game_config.h"
+#include "shell/config/game_config.h"
 #include "shell/initial_panel.h"
 #include "shell/re_entrance.h"
 #include "ui/ui_injection.h"

@@ -22,7 +22,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_camera.h"
 #include "script/bindings/event_handle.h"
-#include "script/bindings_modules.h"
+#include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);

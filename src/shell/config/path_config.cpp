@@ -1,4 +1,4 @@
-#include "shell/path_config.h"
+#include "shell/config/path_config.h"
 
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"

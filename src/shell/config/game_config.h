@@ -10,8 +10,8 @@
 
 #include "engine/content/field_codec.h"
 #include "engine/content/resources.h"
-#include "shell/format_exception.h"
-#include "shell/shell_enums.h"
+#include "shell/config/format_exception.h"
+#include "shell/config/shell_enums.h"
 
 class GameConfig {
  public:

@@ -13,6 +13,11 @@ namespace K4Engine {
 // Every host subsystem's component types.
 void register_host_components(engine::ComponentRegistry& registry);
 
+// Points the lower layers at the layers above them: new interpreters get the script bindings,
+// sprite-atlas loads run on the main component. Part of PrepareHost; tests that make
+// interpreters without booting call it alone.
+void InstallHostHooks();
+
 // After the application's package and persistent-data paths are set.
 void PrepareHost(engine::Runtime& runtime);
 

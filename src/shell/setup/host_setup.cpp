@@ -1,9 +1,13 @@
-#include "shell/host_setup.h"
+#include "shell/setup/host_setup.h"
 
 #include "ascii/ascii_components.h"
+#include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
+#include "script/bindings/bindings_modules.h"
+#include "script/lua_env.h"
+#include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
-#include "shell/path_config.h"
+#include "shell/config/path_config.h"
 #include "shell/shell_components.h"
 #include "tasks/tasks_components.h"
 #include "ui/panel_components.h"
@@ -19,7 +23,13 @@ void register_host_components(engine::ComponentRegistry& registry) {
   register_ascii_components(registry);
 }
 
+void InstallHostHooks() {
+  LuaEnv::SetHostBinder(&BindHostModules);
+  K4SpriteAtlasLoader::SetRoutineOwner([]() -> engine::Behaviour* { return AppMain::Instance(); });
+}
+
 void PrepareHost(engine::Runtime& runtime) {
+  InstallHostHooks();
   register_host_components(runtime.component_registry());
   PathConfig::Init();
   InstallBundleModuleReader();

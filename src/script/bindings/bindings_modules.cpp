@@ -1,4 +1,4 @@
-#include "script/bindings_modules.h"
+#include "script/bindings/bindings_modules.h"
 
 namespace K4Engine {
 
