@@ -17,7 +17,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
-#include "engine/content/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/input_script.h"
 #include "frontend/screenshot.h"
@@ -293,7 +293,7 @@ int run_command(std::span<const std::string_view> args) {
     // first scene names any of them.
     K4Engine::PrepareHost(runtime);
 
-    if (!runtime.scene_manager().LoadScene(scene)) {
+    if (!engine::scene_manager(runtime).LoadScene(scene)) {
       terminal.reset();
       held.reset();
       return package_error(o.package, scene_file + " cannot be loaded (see the log above)");

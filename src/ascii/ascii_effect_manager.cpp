@@ -5,7 +5,7 @@
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
 #include "engine/object/game_object.h"
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"

@@ -16,7 +16,7 @@ std::shared_ptr<K4TextAssetLoader> K4TextAssetLoader::Load(std::string_view url,
 std::shared_ptr<engine::TextAsset> K4TextAssetLoader::LoadFromResources(std::string_view url) {
   engine::Runtime* rt = engine::Runtime::current();
   if (!rt) return nullptr;
-  return rt->resources().Load<engine::TextAsset>(engine::asset_name_for(url));
+  return engine::resources(*rt).Load<engine::TextAsset>(engine::asset_name_for(url));
 }
 
 void K4TextAssetLoader::Init(const std::string& url, const Args& args) {

@@ -7,7 +7,7 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"

@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
-#include "engine/content/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "util/coroutine_ex.h"
 #include "util/coroutine_handler.h"
 
@@ -21,12 +21,12 @@ engine::Routine ReEntrance::LoadAndWait(const char* scene, bool* loaded) {
   engine::Runtime* rt = engine::Runtime::current();
   // Read at once and applied at the end of this frame rather than read in the background: these
   // scenes are small, and a run on a fixed time step then takes the same frames every time.
-  if (!rt || !rt->scene_manager().LoadScene(scene)) co_return;  // logged by the scene manager
+  if (!rt || !engine::scene_manager(*rt).LoadScene(scene)) co_return;  // logged by the scene manager
   // At least a frame passes, so the next scene never loads in the same frame as this one.
   do {
     co_yield engine::NextFrame{};
-  } while (rt->scene_manager().pending_count() > 0);
-  *loaded = rt->scene_manager().activeSceneName() == scene;
+  } while (engine::scene_manager(*rt).pending_count() > 0);
+  *loaded = engine::scene_manager(*rt).activeSceneName() == scene;
 }
 
 engine::Routine ReEntrance::StartRoutine() {
@@ -36,14 +36,14 @@ engine::Routine ReEntrance::StartRoutine() {
   // A package without "Empty" still restarts: that scene only clears the stage in between.
   bool loaded = false;
   co_yield LoadAndWait(kEmptyScene, &loaded);
-  if (engine::Runtime* rt = engine::Runtime::current()) rt->resources().UnloadUnusedAssets();
+  if (engine::Runtime* rt = engine::Runtime::current()) engine::resources(*rt).UnloadUnusedAssets();
   co_yield LoadAndWait(kEntranceScene, &loaded);
 }
 
 engine::Routine ReEntrance::LaunchRoutine() {
   bool loaded = false;
   co_yield LoadAndWait(kEmptyScene, &loaded);
-  if (engine::Runtime* rt = engine::Runtime::current()) rt->resources().UnloadUnusedAssets();
+  if (engine::Runtime* rt = engine::Runtime::current()) engine::resources(*rt).UnloadUnusedAssets();
   co_yield LoadAndWait(kLaunchScene, &loaded);
   if (loaded) engine::log().info("Launch Load Finished");
 }

@@ -2,12 +2,13 @@
 
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/component_types.h"
 
 namespace {
 
 // The registered name of a component's type; empty when it has none.
 std::string registered_name(const engine::Component& c) {
-  const engine::ComponentType* type = c.gameObject().runtime().component_registry().find(c);
+  const engine::ComponentType* type = engine::component_registry(c.gameObject().runtime()).find(c);
   return type ? type->name() : std::string();
 }
 

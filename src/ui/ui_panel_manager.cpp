@@ -5,7 +5,7 @@
 
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
@@ -40,7 +40,7 @@ UIRoot* UIPanelManager::GetUIRoot() {
     engine::log().error("UIPanelManager: no engine instance to make the UI root in");
     return nullptr;
   }
-  auto prefab = rt->resources().Load<engine::PrefabAsset>("UIRoot");
+  auto prefab = engine::resources(*rt).Load<engine::PrefabAsset>("UIRoot");
   if (!prefab) {
     engine::log().error("UIPanelManager: no built-in resource UIRoot (Resources/UIRoot.prefab)");
     return nullptr;

@@ -1,6 +1,6 @@
 #include "util/scene_object_pool.h"
 
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
 #include "shell/config/global_define.h"

@@ -12,12 +12,13 @@
 #include "ascii/ui_ascii_object.h"
 #include "assets/k4_asset_bundle_loader.h"
 #include "engine/content/font_asset.h"
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/content/prefab.h"
 #include "engine/ui/text.h"
 #include "support/loader_fixture.h"
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"
+#include "engine/scene/component_types.h"
 
 using namespace kel::test;
 
@@ -51,7 +52,7 @@ class AsciiAssets : public LoaderFixture {
  protected:
   void SetUp() override {
     LoaderFixture::SetUp();
-    register_ascii_components(rt.component_registry());
+    register_ascii_components(engine::component_registry(rt));
     const auto good = Walker('w', 2, 0);
     game.add("ascii/b_motions", "walker.bytes", Bytes(good));
     game.add("ascii/b_motions", "hopper.bytes", Bytes(Walker('h', 3, 0)));

@@ -13,6 +13,7 @@
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"
 #include "ui/ui_panel_manager.h"
+#include "engine/scene/component_types.h"
 
 using namespace kel::test;
 
@@ -36,7 +37,7 @@ class EffectPool : public LoaderFixture {
   void SetUp() override {
     LoaderFixture::SetUp();
     reset();
-    K4Engine::register_host_components(rt.component_registry());
+    K4Engine::register_host_components(engine::component_registry(rt));
     rt.set_frontend(&screen);
     game.write_source("Resources/UIRoot.prefab", kUIRoot);
     // Three frames of 100 ms: an effect shows for about 0.4 s.

@@ -11,7 +11,7 @@
 #include "engine/content/asset_bundle.h"
 #include "engine/base/log.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/content/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "script/lua_manager.h"
 #include "shell/entrance.h"
 #include "shell/initial_panel.h"
@@ -61,10 +61,10 @@ class BootTest : public ::testing::Test {
     host = std::make_unique<kel::test::HostRuntime>(game);
   }
   engine::Runtime& rt() { return host->rt(); }
-  const std::string& scene() { return rt().scene_manager().activeSceneName(); }
+  const std::string& scene() { return engine::scene_manager(rt()).activeSceneName(); }
   // Boots and waits for the entry script.
   void Boot() {
-    ASSERT_TRUE(rt().scene_manager().LoadScene("Entrance"));
+    ASSERT_TRUE(engine::scene_manager(rt()).LoadScene("Entrance"));
     ASSERT_TRUE(kel::test::step_until(rt(), [&] { return log.contains("entry ran"); }));
   }
 
@@ -76,7 +76,7 @@ class BootTest : public ::testing::Test {
 TEST_F(BootTest, TheFirstStartCopiesTheVersionFileBeforeTheManifestIsReadThenRunsTheEntryScript) {
   Start();
   ASSERT_FALSE(game.data_files().exists("AssetsVersion.json"));
-  ASSERT_TRUE(rt().scene_manager().LoadScene("Entrance"));
+  ASSERT_TRUE(engine::scene_manager(rt()).LoadScene("Entrance"));
   EXPECT_EQ(rt().application().targetFrameRate, Entrance::kBootFrameRate);
   ASSERT_NE(Entrance::Instance(), nullptr);
   ASSERT_NE(LuaManager::Env(), nullptr);
@@ -94,7 +94,7 @@ TEST_F(BootTest, TheFirstStartCopiesTheVersionFileBeforeTheManifestIsReadThenRun
 TEST_F(BootTest, WithoutTheEntryScriptTheBootEndsAndNoScriptRuns) {
   game.remove("bundles/Entrance/assets/k4_entrance_entrance.lua.txt");
   Start();
-  ASSERT_TRUE(rt().scene_manager().LoadScene("Entrance"));
+  ASSERT_TRUE(engine::scene_manager(rt()).LoadScene("Entrance"));
   ASSERT_TRUE(kel::test::step_until(
       rt(), [&] { return log.contains("Asset: entrance/assets/k4_entrance_entrance.lua.txt 是空的"); }));
   kel::test::step_frames(rt(), 5);

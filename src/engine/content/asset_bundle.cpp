@@ -11,6 +11,7 @@
 
 #include "engine/content/asset_types.h"
 #include "engine/base/log.h"
+#include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"
 #include "engine/content/zip_archive.h"
 
@@ -175,6 +176,18 @@ std::vector<Pending>& pending_requests() {
   return p;
 }
 
+// Marks an engine instance whose end of frame completes the bundle requests.
+struct BundleRequestPolling {};
+
+// A new request: the current engine instance completes it at the end of a frame.
+void add_request(Pending p) {
+  if (Runtime* rt = Runtime::current(); rt && !rt->find_subsystem<BundleRequestPolling>()) {
+    rt->add_subsystem(std::make_unique<BundleRequestPolling>());
+    rt->add_end_of_frame([] { AssetBundle::PollRequests(); }, EndOfFrame::BundleLoads);
+  }
+  pending_requests().push_back(std::move(p));
+}
+
 std::vector<std::shared_ptr<AssetBundle::Contents>> loaded_contents() {
   auto& s = registry();
   std::lock_guard lock(s.mutex);
@@ -262,7 +275,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
     }
     request->complete();
   };
-  pending_requests().push_back(std::move(p));
+  add_request(std::move(p));
   return request;
 }
 
@@ -355,7 +368,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view
   } else {
     p.complete = [request] { request->complete(); };
   }
-  pending_requests().push_back(std::move(p));
+  add_request(std::move(p));
   return request;
 }
 

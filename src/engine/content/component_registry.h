@@ -84,6 +84,7 @@ class ComponentTypeOf final : public ComponentType {
 
 class ComponentRegistry {
  public:
+
   // Registers T under `name` and returns its entry, to list its fields on. Registering the same
   // type under the same name again starts its field list afresh; a name or a type taken by
   // another registration is a programming error (std::logic_error).

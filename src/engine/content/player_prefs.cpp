@@ -1,4 +1,5 @@
 #include "engine/content/player_prefs.h"
+#include "engine/object/runtime.h"
 
 #include <charconv>
 #include <cmath>
@@ -115,6 +116,25 @@ bool PlayerPrefs::Save() {
   }
   dirty_ = false;
   return true;
+}
+
+namespace {
+// The engine instance's preferences, saved as the instance ends.
+struct StoredPreferences {
+  PlayerPrefs prefs;
+  explicit StoredPreferences(std::string folder) : prefs(std::move(folder)) {}
+  ~StoredPreferences() { save_if_changed(); }
+  void save_if_changed() {
+    if (prefs.dirty()) prefs.Save();
+  }
+};
+}  // namespace
+
+PlayerPrefs& player_prefs(Runtime& runtime) {
+  if (auto* found = runtime.find_subsystem<StoredPreferences>()) return found->prefs;
+  auto& added = runtime.add_subsystem(std::make_unique<StoredPreferences>(runtime.application().persistentDataPath));
+  runtime.add_quit_hook([&added] { added.save_if_changed(); });
+  return added.prefs;
 }
 
 }  // namespace engine

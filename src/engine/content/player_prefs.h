@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Runtime;
+
 class PlayerPrefs {
  public:
   static constexpr const char* kFileName = "PlayerPrefs.json";
@@ -45,5 +47,9 @@ class PlayerPrefs {
   bool dirty_ = false;
   bool keep_corrupt_ = false;  // the file on disk could not be read: keep a copy before replacing it
 };
+
+// The stored preferences of an engine instance, in its persistent-data folder, read at first use;
+// saved when the application quits or the engine instance ends, if anything changed.
+PlayerPrefs& player_prefs(Runtime& runtime);
 
 }  // namespace engine

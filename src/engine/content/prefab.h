@@ -3,7 +3,7 @@
 //     "components": [ { "type": "engine.Transform", "localPosition": [0, 0, 0] }, { "type": "K4Engine.UIRoot", ... } ],
 //     "children": [ ... ] }
 // A prefab file holds one such object; a scene file holds { "roots": [ ... ] }. Parsing checks the
-// tree's shape (and is safe on any thread); building makes the objects through the component
+// tree's shape (and is safe on any thread); building (engine/scene/prefab_build.h) makes the objects through the component
 // registry on the main thread, resolves references once the whole tree exists, and only then
 // activates it, so every Awake sees its fields and references set. docs/engine-json.md has the rules.
 #pragma once
@@ -17,12 +17,6 @@
 #include "engine/base/json.h"
 
 namespace engine {
-
-class ComponentRegistry;
-class GameObject;
-class Runtime;
-class Scene;
-class Transform;
 
 struct PrefabComponent {
   std::string type;
@@ -49,20 +43,7 @@ std::shared_ptr<const PrefabData> parse_prefab(std::string_view text, std::strin
 // Parses a scene file ({ "roots": [...] }), the same way.
 std::shared_ptr<const PrefabData> parse_scene(std::string_view text, std::string source);
 
-struct BuildOptions {
-  Transform* parent = nullptr;           // nullptr: roots of the active scene
-  std::string root_name_suffix;          // "(Clone)" for copies
-  std::shared_ptr<AssetResolver> assets; // where asset fields are looked up
-};
-
-// Makes the objects of `data`; returns its roots, in order. Unknown component types and bad
-// fields are logged with the file, object path and field, and skipped.
-std::vector<GameObject*> build_objects(Runtime& runtime, const PrefabData& data, const BuildOptions& options);
-
-// The prefab form of a live tree: registered components with their fields, references inside
-// the tree as paths. Components of unregistered types are left out with a warning.
-Json write_prefab(const GameObject& root, const ComponentRegistry& registry, std::string source = {});
-// The scene form ({ "roots": [...] }) of a scene's objects.
-Json write_scene(const Scene& scene, const ComponentRegistry& registry, std::string source = {});
+// "parent/name", or `name` at the top: the path references and messages use.
+std::string child_path(const std::string& parent, const std::string& name);
 
 }  // namespace engine

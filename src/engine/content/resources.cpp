@@ -1,4 +1,5 @@
 #include "engine/content/resources.h"
+#include "engine/object/runtime.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -175,6 +176,13 @@ std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
   auto done = std::make_shared<AsyncOperation>();
   done->complete();
   return done;
+}
+
+Resources& resources(Runtime& runtime) {
+  if (auto* found = runtime.find_subsystem<Resources>()) return *found;
+  auto& added = runtime.add_subsystem(std::make_unique<Resources>(runtime.application()));
+  runtime.add_end_of_frame([&added] { added.poll(); }, EndOfFrame::ResourceLoads);
+  return added;
 }
 
 }  // namespace engine

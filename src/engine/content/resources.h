@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Runtime;
+
 // A background load; `asset` is set (or stays empty: missing, unreadable) once it is done.
 class ResourceRequest final : public AsyncOperation {
  public:
@@ -97,5 +99,9 @@ class Resources {
   std::shared_ptr<Store> store_;
   std::vector<Pending> pending_;
 };
+
+// The built-in resources of an engine instance (its package's Resources/ folder), made on first
+// use; background loads complete at the end of a frame.
+Resources& resources(Runtime& runtime);
 
 }  // namespace engine

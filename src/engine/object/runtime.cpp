@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "engine/content/asset_bundle.h"
-#include "engine/content/component_registry.h"
 #include "engine/base/log.h"
-#include "engine/content/player_prefs.h"
-#include "engine/content/resources.h"
-#include "engine/content/scene_manager.h"
-#include "engine/ui/ui_components.h"
 
 namespace engine {
 
@@ -29,13 +23,7 @@ void guarded_callback(Behaviour& b, const char* what, F&& f) {
 Runtime* Runtime::current() { return g_current; }
 
 Runtime::Runtime(Clock& clock)
-    : clock_(clock),
-      routines_(time_),
-      registry_(std::make_unique<ComponentRegistry>()),
-      resources_(std::make_unique<Resources>(application_)),
-      scene_manager_(std::make_unique<SceneManager>(*this)) {
-  register_engine_components(*registry_);
-  register_ui_components(*registry_);
+    : clock_(clock), routines_(time_) {
   start_real_ = last_real_ = clock_.now();
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   dont_destroy_ = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -52,17 +40,13 @@ Runtime::~Runtime() {
       scene->roots_.pop_back();
     }
   }
-  save_prefs();
+  // Subsystems end newest first (stored preferences are saved as theirs ends).
+  while (!subsystems_.empty()) {
+    Subsystem last = std::move(subsystems_.back());  // its end may reach for another subsystem
+    subsystems_.pop_back();
+    last.object.reset();
+  }
   if (g_current == this) g_current = previous_;
-}
-
-PlayerPrefs& Runtime::player_prefs() {
-  if (!prefs_) prefs_ = std::make_unique<PlayerPrefs>(application_.persistentDataPath);
-  return *prefs_;
-}
-
-void Runtime::save_prefs() {
-  if (prefs_ && prefs_->dirty()) prefs_->Save();
 }
 
 std::vector<Scene*> Runtime::scenes() const {
@@ -226,7 +210,10 @@ void Runtime::run_quit() {
     if (Behaviour* b = live_[i]) guarded_callback(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
   }
   --pass_depth_;
-  save_prefs();
+  for (size_t i = 0; i < quit_hooks_.size(); ++i) {
+    auto hook = quit_hooks_[i];  // a hook may add hooks
+    hook();
+  }
   quit_done_ = true;
 }
 
@@ -292,15 +279,13 @@ void Runtime::frame() {
   }
   std::erase_if(pending_destroy_, [](const PendingDestroy& p) { return !p.object; });
 
-  // Background loads that finished: scenes replace the open ones, requests complete.
-  scene_manager_->poll();
-  resources_->poll();
-  AssetBundle::PollRequests();
-
-  // A hook may add hooks: each is called from a copy, as the list may move meanwhile.
-  for (size_t i = 0; i < end_of_frame_.size(); ++i) {
-    auto hook = end_of_frame_[i];
-    hook();
+  // Background loads that finished, then the other hooks. A hook may add hooks: each is called
+  // from a copy, as the list may move meanwhile.
+  for (auto& hooks : end_of_frame_) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+      auto hook = hooks[i];
+      hook();
+    }
   }
   compact_live();
   in_frame_ = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/object/application.h"
@@ -21,10 +22,10 @@
 
 namespace engine {
 
-class ComponentRegistry;
-class PlayerPrefs;
-class Resources;
-class SceneManager;
+// Where an end-of-frame hook runs. Background loads that finished are handed over first, in this
+// order (scenes replace the open ones, then resource and bundle requests complete); every other
+// hook runs after them, in the order added.
+enum class EndOfFrame { SceneLoads, ResourceLoads, BundleLoads, Hooks };
 
 class Runtime {
  public:
@@ -55,13 +56,6 @@ class Runtime {
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
   void set_frontend(Frontend* frontend) { frontend_ = frontend; }
-  // The component types prefabs and scenes may name; the engine's own are registered at start.
-  ComponentRegistry& component_registry() { return *registry_; }
-  SceneManager& scene_manager() { return *scene_manager_; }
-  Resources& resources() { return *resources_; }
-  // Stored preferences in the persistent-data folder, read at first use; saved when the
-  // application quits or the engine instance ends, if anything changed.
-  PlayerPrefs& player_prefs();
   // True while a frame runs (from its start to the end of its end-of-frame work).
   bool in_frame() const { return in_frame_; }
   Frontend* frontend() const { return frontend_; }
@@ -100,11 +94,33 @@ class Runtime {
   void Quit() { application_.quitRequested = true; }
   bool quitting() const { return quit_done_; }
 
-  // Called at the end of every frame, after destroys (loaders' collection, tests).
-  void add_end_of_frame(std::function<void()> hook) { end_of_frame_.push_back(std::move(hook)); }
+  // Called at the end of every frame, after destroys (loads handed over, loaders' collection,
+  // tests); `when` orders it among the others.
+  void add_end_of_frame(std::function<void()> hook, EndOfFrame when = EndOfFrame::Hooks) {
+    end_of_frame_[static_cast<size_t>(when)].push_back(std::move(hook));
+  }
   // Called at the start of every frame, after input and before Start/Update (web requests hand
   // over what arrived, so the frame's scripts and routines see it).
   void add_frame_start(std::function<void()> hook) { frame_start_.push_back(std::move(hook)); }
+  // Called once when the application quits, after every OnApplicationQuit (stored preferences).
+  void add_quit_hook(std::function<void()> hook) { quit_hooks_.push_back(std::move(hook)); }
+
+  // Parts of this engine instance that the frame loop does not know by type (the scene manager,
+  // the built-in resources, the component types, the stored preferences): each finds or adds
+  // itself (`SceneManager::of(runtime)`) and reaches the frame through the hooks above. They end
+  // with the instance, after its objects, newest first.
+  template <class T>
+  T* find_subsystem() const {
+    for (const auto& s : subsystems_)
+      if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+    return nullptr;
+  }
+  template <class T>
+  T& add_subsystem(std::unique_ptr<T> subsystem) {
+    T& added = *subsystem;
+    subsystems_.push_back({typeid(T), std::shared_ptr<void>(std::move(subsystem))});
+    return added;
+  }
 
   // Behaviours being updated this frame; for benchmarks and diagnostics.
   size_t live_behaviour_count() const { return live_count_; }
@@ -143,16 +159,17 @@ class Runtime {
     double at_time;
   };
   std::vector<PendingDestroy> pending_destroy_;
-  std::vector<std::function<void()>> end_of_frame_;
+  std::vector<std::function<void()>> end_of_frame_[static_cast<size_t>(EndOfFrame::Hooks) + 1];
   std::vector<std::function<void()>> frame_start_;
+  std::vector<std::function<void()>> quit_hooks_;
+  struct Subsystem {
+    std::type_index type;
+    std::shared_ptr<void> object;  // type-erased owner: deletes as the type it was added as
+  };
+  std::vector<Subsystem> subsystems_;
   bool quit_done_ = false;
   bool in_frame_ = false;
   Runtime* previous_ = nullptr;
-  std::unique_ptr<ComponentRegistry> registry_;
-  std::unique_ptr<Resources> resources_;
-  std::unique_ptr<SceneManager> scene_manager_;
-  std::unique_ptr<PlayerPrefs> prefs_;
-  void save_prefs();
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "script/script_routine.h"
+#include "engine/scene/component_types.h"
 
 namespace K4Engine {
 
@@ -74,7 +75,7 @@ Pushed add_component(engine::GameObject& go, lua_State* L, int type_index) {
   } else {
     bridge::raise_type_error(L, type_index, "host class or component type name");
   }
-  const engine::ComponentType* type = go.runtime().component_registry().find(name);
+  const engine::ComponentType* type = engine::component_registry(go.runtime()).find(name);
   if (!type) throw std::invalid_argument("no component type '" + name + "' is registered");
   if (type->is_transform()) throw std::invalid_argument("a transform cannot be added: '" + name + "'");
   engine::Component& c = go.AddComponent(type->create());
@@ -284,24 +285,24 @@ void bind_resources(Binder& b) {
   b.Static("engine.PlayerPrefs")
       .function("GetString",
                 [](std::string_view key, std::optional<std::string> fallback) {
-                  return runtime().player_prefs().GetString(key, fallback.value_or(""));
+                  return engine::player_prefs(runtime()).GetString(key, fallback.value_or(""));
                 })
       .function("GetInt", [](std::string_view key, std::optional<int> fallback) {
-        return runtime().player_prefs().GetInt(key, fallback.value_or(0));
+        return engine::player_prefs(runtime()).GetInt(key, fallback.value_or(0));
       })
       .function("GetFloat", [](std::string_view key, std::optional<float> fallback) {
-        return runtime().player_prefs().GetFloat(key, fallback.value_or(0));
+        return engine::player_prefs(runtime()).GetFloat(key, fallback.value_or(0));
       })
-      .function("SetString", [](std::string_view key, std::string_view v) { runtime().player_prefs().SetString(key, v); })
-      .function("SetInt", [](std::string_view key, int v) { runtime().player_prefs().SetInt(key, v); })
-      .function("SetFloat", [](std::string_view key, float v) { runtime().player_prefs().SetFloat(key, v); })
-      .function("HasKey", [](std::string_view key) { return runtime().player_prefs().HasKey(key); })
-      .function("DeleteKey", [](std::string_view key) { runtime().player_prefs().DeleteKey(key); })
-      .function("DeleteAll", [] { runtime().player_prefs().DeleteAll(); })
-      .function("Save", [] { return runtime().player_prefs().Save(); });
+      .function("SetString", [](std::string_view key, std::string_view v) { engine::player_prefs(runtime()).SetString(key, v); })
+      .function("SetInt", [](std::string_view key, int v) { engine::player_prefs(runtime()).SetInt(key, v); })
+      .function("SetFloat", [](std::string_view key, float v) { engine::player_prefs(runtime()).SetFloat(key, v); })
+      .function("HasKey", [](std::string_view key) { return engine::player_prefs(runtime()).HasKey(key); })
+      .function("DeleteKey", [](std::string_view key) { engine::player_prefs(runtime()).DeleteKey(key); })
+      .function("DeleteAll", [] { engine::player_prefs(runtime()).DeleteAll(); })
+      .function("Save", [] { return engine::player_prefs(runtime()).Save(); });
   b.Static("engine.Resources")
-      .function("Load", [](std::string_view name) { return runtime().resources().Load(name); })
-      .function("LoadAsync", [](std::string_view name) { return runtime().resources().LoadAsync(name); });
+      .function("Load", [](std::string_view name) { return engine::resources(runtime()).Load(name); })
+      .function("LoadAsync", [](std::string_view name) { return engine::resources(runtime()).LoadAsync(name); });
 }
 
 }  // namespace

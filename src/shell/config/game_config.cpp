@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
+#include "engine/content/resources.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ GameConfig* GameConfig::Get() {
     engine::log().error("GameConfig: no engine instance to load the resource \"GameConfig\" from");
     return nullptr;
   }
-  auto asset = rt->resources().Load(kResourceName);
+  auto asset = engine::resources(*rt).Load(kResourceName);
   if (!asset) {
-    engine::log().error("GameConfig: the built-in resource \"GameConfig\" is missing (" + rt->resources().folder() +
+    engine::log().error("GameConfig: the built-in resource \"GameConfig\" is missing (" + engine::resources(*rt).folder() +
                         "/GameConfig.json)");
     return nullptr;
   }
@@ -115,7 +116,7 @@ std::shared_ptr<engine::ResourceRequest> GameConfig::LoadAsync() {
     engine::log().error("GameConfig: no engine instance to load the resource \"GameConfig\" from");
     return m_Request;
   }
-  m_Request = rt->resources().LoadAsync(kResourceName);
+  m_Request = engine::resources(*rt).LoadAsync(kResourceName);
   m_Request->on_completed([](engine::AsyncOperation& op) {
     // A reset (tests) or a newer load makes this one stale; a configuration held meanwhile stays,
     // as callers may keep pointers to it.

@@ -12,6 +12,7 @@
 #include "tasks/tasks_components.h"
 #include "ui/panel_components.h"
 #include "util/util_components.h"
+#include "engine/scene/component_types.h"
 
 namespace K4Engine {
 
@@ -30,7 +31,7 @@ void InstallHostHooks() {
 
 void PrepareHost(engine::Runtime& runtime) {
   InstallHostHooks();
-  register_host_components(runtime.component_registry());
+  register_host_components(engine::component_registry(runtime));
   PathConfig::Init();
   InstallBundleModuleReader();
 }

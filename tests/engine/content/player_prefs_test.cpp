@@ -88,7 +88,7 @@ TEST_F(PrefsFixture, ACorruptFileIsReportedAndKeptUntilASave) {
     engine::ManualClock clock;
     engine::Runtime rt(clock);
     rt.application().persistentDataPath = dir.path();
-    auto& prefs = rt.player_prefs();
+    auto& prefs = engine::player_prefs(rt);
     EXPECT_FALSE(prefs.HasKey("level"));
     EXPECT_TRUE(log.contains("PlayerPrefs: cannot read '" + file() + "'", static_cast<int>(engine::LogLevel::Warning)))
         << log.text();
@@ -110,7 +110,7 @@ TEST_F(PrefsFixture, TheRuntimeSavesChangesWhenTheApplicationQuits) {
   engine::ManualClock clock;
   engine::Runtime rt(clock);
   rt.application().persistentDataPath = dir.path() + "/data";
-  rt.player_prefs().SetInt("KelGame.LanguageType", 2);
+  engine::player_prefs(rt).SetInt("KelGame.LanguageType", 2);
   EXPECT_FALSE(dir.exists("data/PlayerPrefs.json"));
   rt.Quit();
   rt.step(1.0 / 30);

@@ -5,12 +5,13 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "support/temp_package.h"
 #include "engine/test_components.h"
+#include "engine/scene/component_types.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ struct ResourcesFixture : ::testing::Test {
   kel::test::TempPackage package;
   engine::ManualClock clock;
   engine::Runtime rt{clock};
-  engine::Resources& resources = rt.resources();
+  engine::Resources& resources = engine::resources(rt);
 
   void SetUp() override {
-    testcomp::register_test_components(rt.component_registry());
+    testcomp::register_test_components(engine::component_registry(rt));
     rt.application().set_package(package.path());
     package.write("Resources/GameConfig.json", R"({"m_Version": "1.0.5"})");
     package.write("Resources/Notes/readme.txt", "\xEF\xBB\xBFhello");

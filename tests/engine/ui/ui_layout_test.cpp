@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/base/log.h"
 #include "engine/content/prefab.h"
+#include "engine/scene/prefab_build.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_draw_list.h"
 #include "support/ui_builder.h"

@@ -1,4 +1,6 @@
-#include "engine/content/scene_manager.h"
+#include "engine/scene/scene_manager.h"
+
+#include "engine/scene/prefab_build.h"
 
 #include <filesystem>
 
@@ -87,12 +89,19 @@ void SceneManager::poll() {
 void SceneManager::apply(const std::string& scene, const PrefabData& data) {
   runtime_.ReplaceScenes(std::make_unique<Scene>(scene));
   BuildOptions options;
-  options.assets = runtime_.resources().resolver();
+  options.assets = engine::resources(runtime_).resolver();
   build_objects(runtime_, data, options);
 }
 
 Scene& SceneManager::GetActiveScene() { return runtime_.activeScene(); }
 
 const std::string& SceneManager::activeSceneName() { return runtime_.activeScene().name(); }
+
+SceneManager& scene_manager(Runtime& runtime) {
+  if (auto* scenes = runtime.find_subsystem<SceneManager>()) return *scenes;
+  auto& scenes = runtime.add_subsystem(std::make_unique<SceneManager>(runtime));
+  runtime.add_end_of_frame([&scenes] { scenes.poll(); }, EndOfFrame::SceneLoads);
+  return scenes;
+}
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 
 #include <functional>
 
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/content/prefab.h"
+#include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"
 #include "engine/test_components.h"
+#include "engine/scene/component_types.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ struct PrefabFixture : ::testing::Test {
   engine::ManualClock clock;
   engine::Runtime rt{clock};
   void SetUp() override {
-    testcomp::register_test_components(rt.component_registry());
+    testcomp::register_test_components(engine::component_registry(rt));
     testcomp::journal.clear();
   }
   // Parses and instantiates `json` as the file "Test.prefab".
@@ -91,7 +93,7 @@ TEST_F(PrefabFixture, FieldsReferencesAndEnumsArriveBeforeAwake) {
 TEST_F(PrefabFixture, WritingGivesBackTheFileWithNamesForEnums) {
   GameObject* root = instantiate(kUIRoot);
   ASSERT_NE(root, nullptr);
-  engine::Json written = engine::write_prefab(*root, rt.component_registry());
+  engine::Json written = engine::write_prefab(*root, engine::component_registry(rt));
   const auto& panel = written["components"][1];
   EXPECT_EQ(written["components"][0]["type"], "engine.Transform");
   EXPECT_EQ(written["components"][0]["localPosition"], engine::Json::parse("[1, 2, 3]"));
@@ -111,7 +113,7 @@ TEST_F(PrefabFixture, WritingGivesBackTheFileWithNamesForEnums) {
   written["name"] = "UIRoot";
   GameObject* again = instantiate(written.dump());
   ASSERT_NE(again, nullptr);
-  engine::Json rewritten = engine::write_prefab(*again, rt.component_registry());
+  engine::Json rewritten = engine::write_prefab(*again, engine::component_registry(rt));
   rewritten["name"] = "UIRoot";
   EXPECT_EQ(rewritten, written) << rewritten.dump(2);
 }
@@ -224,7 +226,7 @@ TEST_F(PrefabFixture, SceneReferencesStartWithARootName) {
   EXPECT_EQ(p->m_Target.get(), child(*roots[1], "C"));
   EXPECT_EQ(p->m_Layer.get(), &roots[1]->transform());
   EXPECT_EQ(p->awake_saw, "|C|B");
-  EXPECT_EQ(engine::write_scene(rt.activeScene(), rt.component_registry())["roots"][0]["components"][1]["m_Target"],
+  EXPECT_EQ(engine::write_scene(rt.activeScene(), engine::component_registry(rt))["roots"][0]["components"][1]["m_Target"],
             "B/C");
 }
 

@@ -76,4 +76,8 @@ class SceneManager {
   std::deque<Pending> pending_;
 };
 
+// The scene manager of an engine instance, made on first use; it hands over finished background
+// loads at the end of each frame.
+SceneManager& scene_manager(Runtime& runtime);
+
 }  // namespace engine

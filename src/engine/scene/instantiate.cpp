@@ -1,11 +1,13 @@
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 
 #include <stdexcept>
 
 #include "engine/content/component_registry.h"
 #include "engine/base/log.h"
 #include "engine/content/prefab.h"
+#include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/component_types.h"
 
 namespace engine {
 
@@ -13,7 +15,7 @@ namespace {
 
 class TreeCopier {
  public:
-  explicit TreeCopier(Runtime& rt) : rt_(rt), registry_(rt.component_registry()) {}
+  explicit TreeCopier(Runtime& rt) : rt_(rt), registry_(engine::component_registry(rt)) {}
 
   // Makes the objects and components of the copy, inactive at the top; fields come later, when
   // every copy exists and references can be mapped.

@@ -6,9 +6,10 @@
 
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
-#include "engine/content/scene_manager.h"
+#include "engine/scene/scene_manager.h"
 #include "support/temp_package.h"
 #include "engine/test_components.h"
+#include "engine/scene/component_types.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ struct SceneFixture : ::testing::Test {
   kel::test::TempPackage package;
   engine::ManualClock clock;
   engine::Runtime rt{clock};
-  engine::SceneManager& scenes = rt.scene_manager();
+  engine::SceneManager& scenes = engine::scene_manager(rt);
 
   void SetUp() override {
-    testcomp::register_test_components(rt.component_registry());
+    testcomp::register_test_components(engine::component_registry(rt));
     testcomp::journal.clear();
     rt.application().set_package(package.path());
     package.write("Scenes/Entrance.scene", R"({"roots": [
@@ -150,7 +151,7 @@ struct Loader : engine::Behaviour {
   bool loaded = false;
   void Update() override {
     if (loaded) return;
-    loaded = runtime().scene_manager().LoadScene("Empty");
+    loaded = engine::scene_manager(runtime()).LoadScene("Empty");
     scene_after_call = runtime().activeScene().name();
     bystander_after_call = static_cast<bool>(bystander);
   }

@@ -2,11 +2,12 @@
 // references inside the copied tree following the copy.
 #include <gtest/gtest.h>
 
-#include "engine/content/instantiate.h"
+#include "engine/scene/instantiate.h"
 #include "engine/base/log.h"
 #include "engine/content/prefab.h"
 #include "engine/object/runtime.h"
 #include "engine/test_components.h"
+#include "engine/scene/component_types.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct InstantiateFixture : ::testing::Test {
   engine::ManualClock clock;
   engine::Runtime rt{clock};
   void SetUp() override {
-    testcomp::register_test_components(rt.component_registry());
+    testcomp::register_test_components(engine::component_registry(rt));
     testcomp::journal.clear();
   }
 };

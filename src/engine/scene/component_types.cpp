@@ -1,0 +1,19 @@
+#include "engine/scene/component_types.h"
+
+#include <memory>
+
+#include "engine/content/component_registry.h"
+#include "engine/object/runtime.h"
+#include "engine/ui/ui_components.h"
+
+namespace engine {
+
+ComponentRegistry& component_registry(Runtime& runtime) {
+  if (auto* registry = runtime.find_subsystem<ComponentRegistry>()) return *registry;
+  auto& registry = runtime.add_subsystem(std::make_unique<ComponentRegistry>());
+  register_engine_components(registry);
+  register_ui_components(registry);
+  return registry;
+}
+
+}  // namespace engine
