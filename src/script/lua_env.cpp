@@ -83,6 +83,7 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
       if (options.bind_host && g_host_binder) {
         bridge::Binder binder(S);
         g_host_binder(binder);
+        bridge::Binder::SealNamespaces(S);
       }
     });
   } catch (...) {
@@ -140,6 +141,7 @@ void LuaEnv::Bind(const std::function<void(bridge::Binder&)>& bind) const {
   bridge::Protected(*life_, [&](lua_State* L) {
     bridge::Binder binder(L);
     bind(binder);
+    bridge::Binder::SealNamespaces(L);
   });
 }
 

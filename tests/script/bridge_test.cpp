@@ -118,13 +118,21 @@ TEST_F(BridgeTest, BadArgumentsAndMembersRaiseClearScriptErrors) {
       {"host.test.Account().nosuch = 3", "test.Account has no property 'nosuch'"},
       {"host.test.Account.nosuch = 3", "test.Account has no static member 'nosuch'"},
       {"host.test.Keeper.Sum(5)", "table or host array expected, got number"},
+      // Reads of members that are not there name the owner and, for a likely slip, the member meant.
+      {"local _ = host.test.Account().nosuch", "test.Account has no member 'nosuch'"},
+      {"local _ = host.test.Account().Depositt", "test.Account has no member 'Depositt'; did you mean 'Deposit'?"},
+      {"local _ = host.test.Account().balanse", "test.Account has no member 'balanse'; did you mean 'balance'?"},
+      {"local _ = host.test.Account.nosuch", "test.Account has no member 'nosuch'"},
+      {"local _ = host.engine.Inptu", "host.engine has no member 'Inptu'; did you mean 'Input'?"},
+      {"local _ = host.engnie", "host has no member 'engnie'; did you mean 'engine'?"},
   };
   for (const auto& c : cases) {
     const std::string error = LuaError(env, c.code);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.code << " gave: " << error;
     EXPECT_NE(error.find("test:1:"), std::string::npos) << "the script position: " << error;
   }
-  RunLua(env, "assert(host.test.Account().nosuch == nil)");
+  const std::string far = LuaError(env, "local _ = host.test.Account().zzzzzzzz");
+  EXPECT_EQ(far.find("did you mean"), std::string::npos) << "no guess for a name far from all: " << far;
 }
 
 TEST_F(BridgeTest, HostObjectsKeepTheirIdentity) {
@@ -147,7 +155,7 @@ TEST_F(BridgeTest, HostObjectsKeepTheirIdentity) {
     assert(c.childCount == 0 and tostring(c) == "engine.Transform (root)", tostring(c))
     assert(host.test.Scene.root:GetComponent("engine.Behaviour") == nil)
     assert(not pcall(host.test.Scene.root.GetComponent, host.test.Scene.root, "No.Such"))
-    assert(host.No == nil, "looking a type up makes no tables")
+    assert(rawget(host, "No") == nil, "looking a type up makes no tables")
   )lua");
 }
 

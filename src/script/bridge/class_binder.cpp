@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/object/game_object.h"
+#include "script/bridge/member_suggestion.h"
 #include "script/bridge/stack_guard.h"
 
 namespace K4Engine::bridge {
@@ -70,7 +71,25 @@ int box_eq(lua_State* L) {
   return 1;
 }
 
-// __index of instances with properties or an indexer. Upvalues: methods, getters, index getter.
+// A read of a member an instance's type does not have: an error naming the type, the member and
+// the closest member there is.
+[[noreturn]] void raise_no_instance_member(lua_State* L, const char* type, int methods, int getters) {
+  std::string best;
+  size_t distance = 0;
+  const std::string_view key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
+  if (!key.empty()) {
+    closest_key(L, methods, key, best, distance);
+    closest_key(L, getters, key, best, distance);
+  }
+  raise_no_member(L, type, "member", 2, best);
+}
+
+// __index of the methods table, which is the __index of instances of types without properties
+// or indexer: a method found is found without any call; a miss reaches this. Upvalue: type name.
+int methods_miss(lua_State* L) { raise_no_instance_member(L, lua_tostring(L, lua_upvalueindex(1)), 1, 0); }
+
+// __index of instances with properties or an indexer. Upvalues: methods, getters, index getter,
+// type name.
 int instance_index(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // methods first: the common case
@@ -85,7 +104,7 @@ int instance_index(lua_State* L) {
     lua_pop(L, 1);  // the getters table keeps it
     return p->call(L, p);
   }
-  return 1;  // nil
+  raise_no_instance_member(L, lua_tostring(L, lua_upvalueindex(4)), lua_upvalueindex(1), lua_upvalueindex(2));
 }
 
 // __newindex of instances. Upvalues: setters, getters, type name, index setter.
@@ -108,7 +127,8 @@ int instance_newindex(lua_State* L) {
   return luaL_error(L, "%s has no property '%s'", type, key);
 }
 
-// __index of class tables, for static properties. Upvalue: static getters.
+// __index of class tables, for static properties; a miss is an error naming the class, the
+// member and the closest static member. Upvalues: static getters, class name.
 int static_index(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TUSERDATA) {
@@ -116,7 +136,23 @@ int static_index(lua_State* L) {
     lua_pop(L, 1);
     return p->call(L, p);
   }
-  return 1;
+  lua_pop(L, 1);
+  std::string best;
+  size_t distance = 0;
+  if (lua_type(L, 2) == LUA_TSTRING) {
+    closest_key(L, 1, lua_tostring(L, 2), best, distance);
+    closest_key(L, lua_upvalueindex(1), lua_tostring(L, 2), best, distance);
+  }
+  raise_no_member(L, lua_tostring(L, lua_upvalueindex(2)), "member", 2, best);
+}
+
+// __index of namespace tables (host, host.engine, enumerations): a miss is an error naming the
+// table's path, the member and the closest one. Upvalue: the path.
+int namespace_miss(lua_State* L) {
+  std::string best;
+  size_t distance = 0;
+  if (lua_type(L, 2) == LUA_TSTRING) closest_key(L, 1, lua_tostring(L, 2), best, distance);
+  raise_no_member(L, lua_tostring(L, lua_upvalueindex(1)), "member", 2, best);
 }
 
 // __newindex of class tables. Upvalues: static setters, static getters, class name.
@@ -173,7 +209,8 @@ void refresh_access(lua_State* L, int mt) {
     lua_pushvalue(L, methods);
     lua_pushvalue(L, getters);
     lua_pushvalue(L, indexget);
-    lua_pushcclosure(L, instance_index, 3);
+    lua_getfield(L, mt, "__name");
+    lua_pushcclosure(L, instance_index, 4);
   }
   lua_setfield(L, mt, "__index");
   lua_pushvalue(L, setters);
@@ -218,7 +255,8 @@ void push_class_table(lua_State* L, const std::string& name) {
   lua_pushstring(L, name.c_str());
   lua_setfield(L, cmt, "__class_name");
   lua_getfield(L, cmt, "__sgetters");
-  lua_pushcclosure(L, static_index, 1);
+  lua_pushstring(L, name.c_str());
+  lua_pushcclosure(L, static_index, 2);
   lua_setfield(L, cmt, "__index");
   lua_getfield(L, cmt, "__ssetters");
   lua_getfield(L, cmt, "__sgetters");
@@ -277,6 +315,52 @@ void Binder::push_path(lua_State* L, std::string_view path) {
     }
     lua_remove(L, -2);
   }
+}
+
+namespace {
+// Gives every plain table reachable from the table at `idx` (path `path`) the namespace miss;
+// tables with a metatable (classes) keep theirs, but their plain tables (enumerations) are sealed.
+void seal_tables(lua_State* L, int idx, const std::string& path, int visited) {
+  idx = lua_absindex(L, idx);
+  lua_pushvalue(L, idx);
+  if (lua_rawget(L, visited) != LUA_TNIL) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pop(L, 1);
+  lua_pushvalue(L, idx);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, visited);
+  if (!lua_getmetatable(L, idx)) {
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, path.c_str());
+    lua_pushcclosure(L, namespace_miss, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, idx);
+  } else {
+    lua_pop(L, 1);
+  }
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {
+    if (lua_type(L, -1) == LUA_TTABLE && lua_type(L, -2) == LUA_TSTRING)
+      seal_tables(L, -1, path + "." + lua_tostring(L, -2), visited);
+    lua_pop(L, 1);
+  }
+}
+}  // namespace
+
+void Binder::SealNamespaces(lua_State* L) {
+  StackGuard guard(L, "SealNamespaces");
+  lua_pushglobaltable(L);
+  lua_pushstring(L, "host");
+  const bool bound = lua_rawget(L, -2) == LUA_TTABLE;
+  lua_remove(L, -2);
+  if (bound) {
+    lua_newtable(L);
+    seal_tables(L, -2, "host", lua_gettop(L));
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
 }
 
 bool Binder::push_existing_path(lua_State* L, std::string_view path) {
@@ -356,6 +440,13 @@ void define_class(lua_State* L, TypeInfo& info, const std::string& name, const T
     lua_newtable(L);
     lua_setfield(L, mt, part);
   }
+  lua_getfield(L, mt, "__methods");
+  lua_createtable(L, 0, 1);
+  lua_pushstring(L, name.c_str());
+  lua_pushcclosure(L, methods_miss, 1);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
   if (base) {
     // Inherit the base's members, accessors, indexer and metamethods as they are now.
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, base) != LUA_TTABLE) luaL_error(L, "bind %s before %s", base->name.c_str(), name.c_str());

@@ -365,6 +365,11 @@ class Binder {
   static void push_path(lua_State* L, std::string_view path);
   // Pushes the table at `path` if it exists (true), else nil (false); makes nothing.
   static bool push_existing_path(lua_State* L, std::string_view path);
+  // Makes reading a name that the `host` table, a namespace under it or an enumeration does not
+  // have an error naming the table, the name and the closest one bound (classes and instances
+  // are checked by their own metatables). Called once the host's types are bound; tables bound
+  // later are sealed by calling it again.
+  static void SealNamespaces(lua_State* L);
 
  private:
   lua_State* L_;
