@@ -88,25 +88,6 @@ int text_only_dofile(lua_State* L) {
   return lua_gettop(L) - 1;
 }
 
-// The package.path searcher, loading script text only. Upvalue: the package table.
-int text_file_searcher(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  lua_getfield(L, lua_upvalueindex(1), "searchpath");
-  lua_pushstring(L, name);
-  lua_getfield(L, lua_upvalueindex(1), "path");
-  if (lua_type(L, -1) != LUA_TSTRING) return luaL_error(L, "'package.path' must be a string");
-  lua_call(L, 2, 2);
-  if (lua_isnil(L, -2)) return 1;  // the explanation
-  lua_pop(L, 1);
-  const char* path = lua_tostring(L, -1);
-  auto text = read_file(path);
-  if (!text) return luaL_error(L, "error loading module '%s' from file '%s':\n\tcannot read it", name, path);
-  if (LoadTextChunk(L, *text, std::string("@") + path) != LUA_OK)
-    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, path, lua_tostring(L, -1));
-  lua_pushstring(L, path);
-  return 2;
-}
-
 void remove_field(lua_State* L, const char* table, const char* field) {
   if (lua_getglobal(L, table) == LUA_TTABLE) {
     lua_pushnil(L);
@@ -143,18 +124,22 @@ void OpenScriptLibraries(lua_State* L) {
   lua_pushcfunction(L, text_only_dofile);
   lua_setglobal(L, "dofile");
 
-  // package.searchers: preload, then the text-only package.path searcher; no C searchers.
+  // package.searchers: preload, then only the host's searchers (InsertModuleSearcher). Nothing is
+  // looked up on the system's Lua paths or in the player's current directory, whose files are
+  // not the game's; the paths are emptied so package.searchpath finds nothing there either.
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "searchers");
   lua_rawgeti(L, -1, 1);  // preload
   lua_createtable(L, 4, 0);
   lua_insert(L, -2);
   lua_rawseti(L, -2, 1);
-  lua_pushvalue(L, -3);
-  lua_pushcclosure(L, text_file_searcher, 1);
-  lua_rawseti(L, -2, 2);
   lua_setfield(L, -3, "searchers");
-  lua_pop(L, 2);
+  lua_pop(L, 1);
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "path");
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_pop(L, 1);
   lua_pushinteger(L, 0);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kHostSearcherCount);
 }

@@ -2,7 +2,7 @@
 // from packages and downloads, so every way of loading code accepts script text only
 // (precompiled bytecode can crash the interpreter) and nothing can start processes or load
 // native libraries: io.popen, os.execute, os.exit, package.loadlib and the C module searchers
-// are left out.
+// are left out, and `require` finds modules only through preload and the host's loaders.
 #pragma once
 
 #include <lua.hpp>

@@ -327,7 +327,8 @@ TEST_F(BridgeTest, ScriptsCannotStartProcessesOrLoadNativeCode) {
   RunLua(env, R"lua(
     assert(io.popen == nil and os.execute == nil and os.exit == nil)
     assert(package.loadlib == nil)
-    assert(#package.searchers == 2, "preload and the script-text searcher only")
+    assert(#package.searchers == 1, "preload only, until the host adds its loader")
+    assert(package.path == "" and package.cpath == "", "no system or current-directory paths")
     assert(io.open ~= nil and os.time ~= nil and os.getenv ~= nil)
   )lua");
 }

@@ -134,14 +134,15 @@ TEST_F(LuaManagerTest, RequiredModulesAreNamedByTheirResolvedName) {
   EXPECT_NE(error.find("a/b/c:2: inside"), std::string::npos) << error;
 }
 
-TEST_F(LuaManagerTest, SearchersRunPreloadThenTheHostLoaderThenPackagePath) {
+TEST_F(LuaManagerTest, SearchersArePreloadThenTheHostLoaderAndNeverOtherFiles) {
   package.write("LuaScripts/shared/m.lua", "return 'host'");
   package.write("path/shared/m.lua", "return 'path'");
   package.write("path/only/here.lua", "return 'path only'");
   RunLua(env(), "package.path = '" + package.path() + "/path/?.lua'");
   RunLua(env(), R"lua(
     assert(require('shared.m') == 'host')
-    assert(require('only.here') == 'path only', 'the interpreter searchers come after the host loader')
+    local ok, err = pcall(require, 'only.here')
+    assert(not ok and err:find("module 'only.here' not found"), 'files outside the game are never loaded: ' .. tostring(err))
     package.preload['pre.m'] = function() return 'preload' end
     assert(require('pre.m') == 'preload')
   )lua");
@@ -151,7 +152,11 @@ TEST_F(LuaManagerTest, ANameContainingLuaDebuggeeIsNeverLookedUpByTheHostLoader)
   package.write("LuaScripts/tools/LuaDebuggee.lua", "return 'host copy'");
   package.write("path/tools/LuaDebuggee.lua", "return 'debugger'");
   RunLua(env(), "package.path = '" + package.path() + "/path/?.lua'");
-  RunLua(env(), "assert(require('tools.LuaDebuggee') == 'debugger')");
+  RunLua(env(), "assert(not pcall(require, 'tools.LuaDebuggee'), 'neither the host copy nor the path one')");
+  RunLua(env(), R"lua(
+    package.preload['tools.LuaDebuggee'] = function() return 'debugger' end
+    assert(require('tools.LuaDebuggee') == 'debugger', 'a debugger comes only as a preload')
+  )lua");
   std::string name = "tools.LuaDebuggee";
   EXPECT_EQ(LuaManager::GetBytes(name), std::nullopt);
   name = "tools.LuaDebuggee";
