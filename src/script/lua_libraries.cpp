@@ -1,9 +1,12 @@
 #include "script/lua_libraries.h"
 
+#include "engine/base/log.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 
 namespace K4Engine {
 
@@ -88,6 +91,22 @@ int text_only_dofile(lua_State* L) {
   return lua_gettop(L) - 1;
 }
 
+// print: the values as Lua's print writes them (tostring, tab-separated), as one line of the
+// log. Standard output belongs to the frontend: in a terminal it is the game's screen.
+int print_to_log(lua_State* L) {
+  const int n = lua_gettop(L);
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    size_t len = 0;
+    const char* s = luaL_tolstring(L, i, &len);
+    if (i > 1) line += '\t';
+    line.append(s, len);
+    lua_pop(L, 1);
+  }
+  engine::log().info(line);
+  return 0;
+}
+
 void remove_field(lua_State* L, const char* table, const char* field) {
   if (lua_getglobal(L, table) == LUA_TTABLE) {
     lua_pushnil(L);
@@ -123,6 +142,8 @@ void OpenScriptLibraries(lua_State* L) {
   wrap_global(L, "loadfile", text_only_loadfile);
   lua_pushcfunction(L, text_only_dofile);
   lua_setglobal(L, "dofile");
+  lua_pushcfunction(L, print_to_log);
+  lua_setglobal(L, "print");
 
   // package.searchers: preload, then only the host's searchers (InsertModuleSearcher). Nothing is
   // looked up on the system's Lua paths or in the player's current directory, whose files are

@@ -333,10 +333,14 @@ TEST_F(BridgeTest, ScriptsCannotStartProcessesOrLoadNativeCode) {
   )lua");
 }
 
-TEST_F(BridgeTest, ALuaWarningGoesToTheLog) {
+TEST_F(BridgeTest, ALuaWarningAndPrintGoToTheLog) {
   engine::LogCapture log;
   RunLua(env, "warn('@on') warn('part one, ', 'part two')");
   EXPECT_TRUE(log.contains("Lua warning: part one, part two", static_cast<int>(engine::LogLevel::Warning)));
+  testing::internal::CaptureStdout();
+  RunLua(env, "print('x', 1, nil, true)");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the frontend's";
+  EXPECT_TRUE(log.contains("x\t1\tnil\ttrue", static_cast<int>(engine::LogLevel::Info)));
 }
 
 #ifndef NDEBUG
