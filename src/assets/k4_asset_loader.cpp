@@ -53,7 +53,18 @@ engine::Routine K4AssetLoader::LoadRoutine(std::shared_ptr<K4AssetLoader> self) 
       }
     }
   }
-  if (!asset) Log::E("Asset: {0} 是空的", url);
+  if (!asset) {
+    Log::E("Asset: {0} 是空的", url);
+    // The line above does not say why; this one does, with the source file to create.
+    if (slash == std::string::npos || slash == 0) {
+      Log::E("not found: '{0}' names no bundle (an address is BUNDLE/NAME, as ui/b_panels/TitlePanel.prefab)", url);
+    } else if (!self->m_abLoader || !self->m_abLoader->ab() || !self->m_abLoader->ab()->isLoaded()) {
+      Log::E("not found: bundles/{0} (the bundle '{1}' is not in the package)", url, url.substr(0, slash));
+    } else {
+      Log::E("not found: bundles/{0} (the bundle '{1}' has no asset '{2}')", url, url.substr(0, slash),
+             url.substr(slash + 1));
+    }
+  }
   self->Complete(std::move(asset));
 }
 

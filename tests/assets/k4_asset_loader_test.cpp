@@ -119,10 +119,16 @@ TEST_F(AssetLoaderTest, AReleasedLoaderIsReusedBeforeTheCollectionAndRemadeAfter
 }
 
 TEST_F(AssetLoaderTest, AnAssetThatIsNotThereCompletesEmpty) {
-  const char* missing[] = {"refdata/b_language/nothing.txt", "no/such/bundle/x.txt", "language.txt", "/language.txt",
-                           "refdata/b_language/"};
+  // Each address with the plain line that says why nothing was found.
+  const std::pair<const char*, const char*> missing[] = {
+      {"refdata/b_language/nothing.txt",
+       "not found: bundles/refdata/b_language/nothing.txt (the bundle 'refdata/b_language' has no asset 'nothing.txt')"},
+      {"no/such/bundle/x.txt", "not found: bundles/no/such/bundle/x.txt (the bundle 'no/such/bundle' is not in the package)"},
+      {"language.txt", "not found: 'language.txt' names no bundle"},
+      {"/language.txt", "not found: '/language.txt' names no bundle"},
+      {"refdata/b_language/", "the bundle 'refdata/b_language' has no asset ''"}};
   for (Mode mode : {Mode::Sync, Mode::Async}) {
-    for (const char* url : missing) {
+    for (const auto& [url, why] : missing) {
       K4Loader::ClearAll();
       log.clear();
       Calls calls;
@@ -130,6 +136,7 @@ TEST_F(AssetLoaderTest, AnAssetThatIsNotThereCompletesEmpty) {
       frames_until([&] { return l->IsDone(); });
       EXPECT_EQ(calls, (Calls{{false, ""}})) << url;
       EXPECT_TRUE(log.contains(std::string("Asset: ") + url + " 是空的")) << url << ": " << log.text();
+      EXPECT_TRUE(log.contains(why)) << url << ": " << log.text();
       // A later caller with a callback is told at once, with the loader's warning.
       Calls late;
       K4AssetLoader::Load(url, record(late), mode);
