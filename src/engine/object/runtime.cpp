@@ -10,15 +10,37 @@ namespace engine {
 namespace {
 Runtime* g_current = nullptr;  // the engine instance; set while one is alive
 
+// Distinct failure lines remembered for counting repeats; past this many, lines are logged as
+// they come (messages that change every time would otherwise grow the table without end).
+constexpr size_t kMaxRememberedFailures = 256;
+}  // namespace
+
 template <class F>
-void guarded_callback(Behaviour& b, const char* what, F&& f) {
+void Runtime::guarded_callback(Behaviour& b, const char* what, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    log().error(std::string(what) + " of " + b.type_name() + " on '" + b.gameObject().name() + "' failed: " + e.what());
+    report_failure(std::string(what) + " of " + b.type_name() + " on '" + b.gameObject().name() + "' failed: " + e.what());
   }
 }
-}  // namespace
+
+void Runtime::report_failure(std::string line) {
+  ++failure_count_;
+  auto it = failures_.find(line);
+  if (it != failures_.end()) {
+    ++it->second;  // the same failure again (an Update failing every frame): counted, not logged
+    return;
+  }
+  log().error(line);
+  if (failures_.size() < kMaxRememberedFailures) failures_.emplace(std::move(line), 1);
+}
+
+void Runtime::report_repeats() {
+  for (const auto& [line, count] : failures_) {
+    if (count > 1) log().error("(" + std::to_string(count) + " times) " + line);
+  }
+  failures_.clear();
+}
 
 Runtime* Runtime::current() { return g_current; }
 
@@ -40,6 +62,7 @@ Runtime::~Runtime() {
       scene->roots_.pop_back();
     }
   }
+  report_repeats();
   // Subsystems end newest first (stored preferences are saved as theirs ends).
   while (!subsystems_.empty()) {
     Subsystem last = std::move(subsystems_.back());  // its end may reach for another subsystem
@@ -210,6 +233,7 @@ void Runtime::run_quit() {
     if (Behaviour* b = live_[i]) guarded_callback(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
   }
   --pass_depth_;
+  report_repeats();
   for (size_t i = 0; i < quit_hooks_.size(); ++i) {
     auto hook = quit_hooks_[i];  // a hook may add hooks
     hook();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object/application.h"
@@ -122,6 +123,11 @@ class Runtime {
     return added;
   }
 
+  // Failures of behaviours' callbacks so far, repeats included. Each distinct failure is logged
+  // when it first happens; one that repeats (an Update failing every frame) is logged once more
+  // with its count when the application quits or the engine instance ends.
+  size_t failure_count() const { return failure_count_; }
+
   // Behaviours being updated this frame; for benchmarks and diagnostics.
   size_t live_behaviour_count() const { return live_count_; }
 
@@ -137,6 +143,10 @@ class Runtime {
   void tear_down(GameObject& go);  // OnDisable + OnDestroy down the tree, severs the handles
   void tear_down(Component& c);
   void remove_from_owner(GameObject& go);
+  template <class F>
+  void guarded_callback(Behaviour& b, const char* what, F&& f);
+  void report_failure(std::string line);
+  void report_repeats();
 
   Clock& clock_;
   Time time_;
@@ -167,6 +177,8 @@ class Runtime {
     std::shared_ptr<void> object;  // type-erased owner: deletes as the type it was added as
   };
   std::vector<Subsystem> subsystems_;
+  std::unordered_map<std::string, size_t> failures_;  // failure line -> times
+  size_t failure_count_ = 0;
   bool quit_done_ = false;
   bool in_frame_ = false;
   Runtime* previous_ = nullptr;

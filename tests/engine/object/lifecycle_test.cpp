@@ -159,7 +159,7 @@ TEST(Lifecycle, QuitRunsOnApplicationQuitOnceAndStopsTheLoop) {
   EXPECT_EQ(rt.time().frameCount, 3);
 }
 
-TEST(Lifecycle, AFailingUpdateIsLoggedAndTheFrameGoesOn) {
+TEST(Lifecycle, AFailingUpdateIsLoggedOnceWithItsCountAndTheFrameGoesOn) {
   ManualClock clock;
   Runtime rt(clock);
   struct Thrower : Behaviour {
@@ -174,8 +174,14 @@ TEST(Lifecycle, AFailingUpdateIsLoggedAndTheFrameGoesOn) {
   auto& c = rt.CreateGameObject("c").AddComponent<Counter>();
   rt.step(1.0 / 30);
   rt.step(1.0 / 30);
-  EXPECT_EQ(c.n, 2);
-  EXPECT_EQ(capture.count("boom"), 2);
+  rt.step(1.0 / 30);
+  EXPECT_EQ(c.n, 3);
+  EXPECT_EQ(rt.failure_count(), 3u);
+  EXPECT_EQ(capture.count("Update of "), 1) << "the same failure every frame is logged once: " << capture.text();
+  rt.Quit();
+  rt.step(1.0 / 30);
+  EXPECT_EQ(capture.count("(4 times) Update of "), 1) << capture.text();
+  EXPECT_EQ(capture.count("boom"), 2) << "then once more with its count";
 }
 
 }  // namespace
