@@ -6,8 +6,8 @@
 //
 // Not built by CMake (the ordinary build runs it over seeded inputs in tests/net). Build and run
 // it with clang's libFuzzer from the repository root, with these sources from src/net:
-// protocol_buf, protocol_common, utf8_encoding, protocol_message, frame_splitter and
-// basic_client_verify_result (.cpp):
+// protocol_buf, protocol_common, protocol_message, frame_splitter and basic_client_verify_result
+// (.cpp), and src/engine/base/utf.cpp:
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc fuzz/protocol_buf_fuzz.cpp
 //     SOURCES -o build/fuzz_protocol_buf
 //   build/fuzz_protocol_buf CORPUS_DIR -max_total_time=300 -max_len=4096

@@ -1,24 +1,15 @@
 #include "assets/k4_asset_bundle_loader.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "assets/bundle_path.h"
-#include "engine/content/asset_bundle_manifest.h"
 #include "engine/base/log.h"
+#include "engine/base/strings.h"
+#include "engine/content/asset_bundle_manifest.h"
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 
 namespace K4Engine {
-
-namespace {
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-}  // namespace
 
 std::shared_ptr<K4AssetBundleLoader> K4AssetBundleLoader::Load(std::string_view url, OnABLoadFinished callback,
                                                                E_LoadMode mode) {
@@ -32,7 +23,7 @@ void K4AssetBundleLoader::Init(const std::string& url, const Args& args) {
 }
 
 engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLoader> self) {
-  const std::string name = lower(self->URL());
+  const std::string name = engine::ascii_lower(self->URL());
   const E_LoadMode mode = self->m_Mode;
 
   // Dependencies first, each made before anything waits, so a cycle in the manifest shows up
@@ -40,7 +31,7 @@ engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLo
   if (auto info = m_AssetBundleInfoDict.find(name); info != m_AssetBundleInfoDict.end()) {
     s_Starting.push_back(name);
     for (const auto& dep : info->second.dependentBundles) {
-      if (std::find(s_Starting.begin(), s_Starting.end(), lower(dep)) != s_Starting.end()) {
+      if (std::find(s_Starting.begin(), s_Starting.end(), engine::ascii_lower(dep)) != s_Starting.end()) {
         Log::W("AssetBundle: {0} depends on {1}, which depends on it again; that dependency is not loaded", name, dep);
         continue;
       }

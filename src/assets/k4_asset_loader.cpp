@@ -1,8 +1,6 @@
 #include "assets/k4_asset_loader.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "engine/base/strings.h"
 #include "engine/content/asset_bundle.h"
 #include "util/coroutine_ex.h"
 #include "util/log.h"
@@ -27,9 +25,7 @@ engine::Routine K4AssetLoader::LoadRoutine(std::shared_ptr<K4AssetLoader> self) 
   const std::string& url = self->URL();
   const size_t slash = url.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
-    std::string bundle = url.substr(0, slash);
-    std::transform(bundle.begin(), bundle.end(), bundle.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string bundle = engine::ascii_lower(std::string_view(url).substr(0, slash));
     const std::string name = url.substr(slash + 1);
     self->m_abLoader = K4AssetBundleLoader::Load(bundle, {}, mode);
     while (!self->m_abLoader->IsDone()) {

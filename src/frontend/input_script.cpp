@@ -5,18 +5,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/object/runtime.h"
+#include "engine/base/strings.h"
 #include "engine/base/utf.h"
+#include "engine/object/runtime.h"
 
 namespace kel::frontend {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using engine::trim;
 
 // Splits off the next blank-separated word of `s`.
 std::string_view word(std::string_view& s) {

@@ -3,7 +3,6 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/char_width.h"
+#include "engine/base/strings.h"
 #include "engine/base/utf.h"
 #include "frontend/ansi_text.h"
 
@@ -42,15 +42,6 @@ bool write_file(const std::string& path, const std::string& bytes, std::string& 
     error = "cannot replace '" + path + "'";
     std::remove(tmp.c_str());
     return false;
-  }
-  return true;
-}
-
-bool ends_with(const std::string& s, const char* suffix) {
-  const std::string x(suffix);
-  if (s.size() < x.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
   }
   return true;
 }
@@ -209,9 +200,9 @@ bool write_png(const CellBuffer& screen, const std::string& path, std::string& e
 }
 
 bool write_screenshot(const CellBuffer& screen, const std::string& path, std::string& error) {
-  if (ends_with(path, ".txt")) return write_file(path, to_text(screen), error);
-  if (ends_with(path, ".ansi")) return write_file(path, to_ansi(screen), error);
-  if (ends_with(path, ".png")) return write_png(screen, path, error);
+  if (engine::ascii_iends_with(path, ".txt")) return write_file(path, to_text(screen), error);
+  if (engine::ascii_iends_with(path, ".ansi")) return write_file(path, to_ansi(screen), error);
+  if (engine::ascii_iends_with(path, ".png")) return write_png(screen, path, error);
   error = "a screenshot is a .txt, .ansi or .png file, not '" + path + "'";
   return false;
 }

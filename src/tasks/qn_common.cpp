@@ -5,8 +5,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/object/game_object.h"
 #include "engine/base/log.h"
+#include "engine/base/strings.h"
+#include "engine/object/game_object.h"
 
 namespace QNPackage {
 
@@ -36,16 +37,9 @@ int hex_value(char c) {
   return -1;
 }
 
-std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // One name or number of an enumeration value list.
 std::optional<int64_t> parse_enum_part(const K4Engine::EnumInfo& type, std::string_view part) {
-  part = trim(part);
+  part = engine::trim(part);
   if (part.empty()) return std::nullopt;
   if (auto v = type.ValueOf(part, true)) return v;
   std::string_view digits = part;
@@ -109,14 +103,7 @@ int64_t QNCommon::mergeInt(int32_t _i1, int32_t _i2) {
 
 std::optional<std::string> QNCommon::getHexString(std::optional<std::span<const uint8_t>> _buf) {
   if (!_buf) return std::nullopt;
-  std::string out;
-  out.resize(_buf->size() * 2);
-  for (size_t i = 0; i < _buf->size(); ++i) {
-    const uint8_t b = (*_buf)[i];
-    out[2 * i] = g_sHexStrIdxString[b >> 4];
-    out[2 * i + 1] = g_sHexStrIdxString[b & 0xF];
-  }
-  return out;
+  return engine::to_hex(*_buf);
 }
 
 std::optional<std::vector<uint8_t>> QNCommon::getHexBytes(std::optional<std::string_view> _hexStr) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/strings.h"
 #include "util/date_time.h"
 #include "util/enum_names.h"
 
@@ -22,7 +23,7 @@ namespace QNPackage {
 class QNCommon {
  public:
   // The hex digit alphabet, indexed by nibble value.
-  static constexpr std::string_view g_sHexStrIdxString = "0123456789abcdef";
+  static constexpr std::string_view g_sHexStrIdxString = engine::kHexDigits;
 
   // --- Time: seconds and milliseconds since 1970-01-01 00:00:00, truncated toward zero ---
   // Throw std::overflow_error when the seconds do not fit 32 bits (from 2038-01-19 03:14:08 UTC).

@@ -1,9 +1,8 @@
 #include "update/abstract_download.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
+#include "engine/base/strings.h"
 #include "update/file_utility.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +42,7 @@ void AbstractDownload::Stop() {
 
 void AbstractDownload::ExpectContent(int64_t size, std::string md5) {
   m_ExpectedSize = size;
-  std::transform(md5.begin(), md5.end(), md5.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  engine::ascii_lower_in_place(md5);
   m_ExpectedMd5 = std::move(md5);
 }
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/strings.h"
+
 namespace {
 std::optional<std::vector<unsigned char>> from_hex(const std::string& text, size_t bytes) {
-  const size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::nullopt;
-  const size_t e = text.find_last_not_of(" \t\r\n");
-  const std::string_view t(text.data() + b, e - b + 1);
+  const std::string_view t = engine::trim(text);
+  if (t.empty()) return std::nullopt;
   if (t.size() != bytes * 2) return std::nullopt;
   std::vector<unsigned char> out(bytes);
   size_t written = 0;

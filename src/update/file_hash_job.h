@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "update/md5_hasher.h"
+#include "engine/base/md5.h"
 
 class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
  public:
@@ -38,7 +38,7 @@ class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
 
   const std::string path_;
   int fd_ = -1;
-  K4Engine::Md5Hasher md5_;
+  engine::Md5Hasher md5_;
   mutable std::mutex mutex_;
   int64_t available_ = 0;
   int64_t hashed_ = 0;

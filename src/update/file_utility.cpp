@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "update/md5_hasher.h"
+#include "engine/base/md5.h"
 
 namespace fs = std::filesystem;
 
@@ -57,24 +57,11 @@ std::string FileUtility::GetFileRelativePath(const std::string& root, const std:
   return full;
 }
 
-std::optional<std::string> FileUtility::GetFileMD5(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::runtime_error("cannot read '" + path + "'");
-  Md5Hasher md5;
-  uint8_t block[64 * 1024];
-  size_t n = 0;
-  while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) md5.Update({block, n});
-  if (std::ferror(file.get())) throw std::runtime_error("cannot read '" + path + "'");
-  return md5.HexDigest();
-}
+std::optional<std::string> FileUtility::GetFileMD5(const std::string& path) { return engine::md5_hex_of_file(path); }
 
 std::string FileUtility::StringToMD5(const std::string& str) {
   try {
-    Md5Hasher md5;
-    md5.Update(std::string_view(str));
-    return md5.HexDigest();
+    return engine::md5_hex(str);
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "update/content_range.h"
 #include "util/coroutine_task_manager.h"
 #include "util/log.h"
 
@@ -91,11 +92,11 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
     co_return;
   }
   if (held > 0) {
-    const std::string range = response.header("Content-Range");
-    const std::string expected = "bytes " + std::to_string(held) + "-";
-    if (status != 206 || range.rfind(expected, 0) != 0) {
-      if (status == 206 && range.rfind("bytes 0-", 0) != 0) {
-        self->Fail(self->m_RemoteUrl + ": the answer's Content-Range '" + range +
+    const std::string header = response.header("Content-Range");
+    const auto range = ParseContentRange(header);
+    if (status != 206 || !range || range->first != held) {
+      if (status == 206 && (!range || range->first != 0)) {
+        self->Fail(self->m_RemoteUrl + ": the answer's Content-Range '" + header +
                    "' does not continue the temporary file");
         co_return;
       }

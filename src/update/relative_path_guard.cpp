@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/base/strings.h"
+
 namespace fs = std::filesystem;
 
 std::string RelativePathGuard::Problem(const std::string& p) {
@@ -41,16 +43,5 @@ std::optional<std::string> RelativePathGuard::JoinInside(const std::string& root
 }
 
 std::string RelativePathGuard::EncodeForUrl(const std::string& relativePath) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : relativePath) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
+  return engine::percent_encode(relativePath, engine::Slash::Keep);
 }

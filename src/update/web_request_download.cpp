@@ -10,34 +10,12 @@
 
 #include "engine/base/log.h"
 #include "engine/object/runtime.h"
+#include "update/content_range.h"
 #include "util/coroutine_ex.h"
 #include "util/format.h"
 #include "util/log.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-// "bytes FIRST-LAST/TOTAL" -> FIRST and TOTAL (-1 for "*"); nullopt when malformed.
-struct ContentRange {
-  int64_t first = -1;
-  int64_t total = -1;
-};
-std::optional<ContentRange> parse_content_range(const std::string& header) {
-  if (header.rfind("bytes ", 0) != 0) return std::nullopt;
-  ContentRange out;
-  const std::string range_text = header.substr(6);
-  const size_t slash = range_text.find('/');
-  if (slash == std::string::npos) return std::nullopt;
-  try {
-    const std::string range = range_text.substr(0, slash), total = range_text.substr(slash + 1);
-    if (range != "*") out.first = std::stoll(range.substr(0, range.find('-')));
-    if (total != "*") out.total = std::stoll(total);
-  } catch (...) {
-    return std::nullopt;
-  }
-  return out;
-}
-}  // namespace
 
 // Forwards the request's events to the download, which it does not keep alive.
 class WebRequestDownload::_DownloadHandler final : public engine::DownloadHandler {
@@ -152,7 +130,7 @@ void WebRequestDownload::OnReceiveResponse(engine::WebRequest& request) {
   const int64_t asked = m_FileLoadedLength;
   m_Accepting = false;
   if (status == 206) {
-    auto range = parse_content_range(request.GetResponseHeader("Content-Range"));
+    auto range = ParseContentRange(request.GetResponseHeader("Content-Range"));
     if (!range || range->first != asked) {
       // The body does not continue the temporary file. From 0 it can replace it; from
       // anywhere else it is of no use.
@@ -171,7 +149,7 @@ void WebRequestDownload::OnReceiveResponse(engine::WebRequest& request) {
     m_Accepting = true;
   } else if (status == 416 && asked > 0) {
     // Nothing left to send: the temporary file may already hold the whole file.
-    auto range = parse_content_range(request.GetResponseHeader("Content-Range"));
+    auto range = ParseContentRange(request.GetResponseHeader("Content-Range"));
     const int64_t total = range && range->total >= 0 ? range->total : m_ExpectedSize;
     if (total == asked) {
       m_Outcome = Outcome::AlreadyComplete;

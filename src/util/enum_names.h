@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/enum_names.h"
+#include "engine/base/strings.h"
 
 namespace K4Engine {
 
@@ -27,7 +28,7 @@ struct EnumInfo {
   // The first entry named `name` (exactly, or ignoring ASCII case), if any.
   std::optional<int64_t> ValueOf(std::string_view name, bool ignoreCase = false) const {
     for (const auto& e : entries) {
-      if (ignoreCase ? equals_ignore_case(e.name, name) : e.name == name) return e.value;
+      if (ignoreCase ? engine::ascii_iequals(e.name, name) : e.name == name) return e.value;
     }
     return std::nullopt;
   }
@@ -37,17 +38,6 @@ struct EnumInfo {
       if (e.value == value) return e.name;
     }
     return std::nullopt;
-  }
-
-  static bool equals_ignore_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) return false;
-    }
-    return true;
   }
 };
 

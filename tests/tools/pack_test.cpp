@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/md5.h"
 #include "engine/content/asset_types.h"
 #include "pack/digest.h"
 #include "pack/packer.h"
@@ -86,7 +87,7 @@ TEST(Pack, WritesBundlesManifestAndVersionFile) {
   // Dependencies are transitive, nearest first; names are lower case.
   EXPECT_EQ(by_name["ui/b_panels"]["dependencies"], nlohmann::json({"ui/b_common", "ui/b_fonts"}));
   EXPECT_EQ(by_name["ui/b_fonts"]["dependencies"], nlohmann::json::array());
-  EXPECT_EQ(by_name["ui/b_panels"]["hash"], md5_hex(read_bytes(sa / "ui" / "b_panels")));
+  EXPECT_EQ(by_name["ui/b_panels"]["hash"], engine::md5_hex(read_bytes(sa / "ui" / "b_panels")));
 
   auto version = nlohmann::json::parse(read_text(sa / "AssetsVersion.json"));
   ASSERT_EQ(version.size(), 6u);
@@ -94,7 +95,7 @@ TEST(Pack, WritesBundlesManifestAndVersionFile) {
     const auto bytes = read_bytes(sa / e["relativePath"].get<std::string>());
     EXPECT_EQ(e["size"], std::to_string(bytes.size()));
     EXPECT_EQ(e["crc"], std::to_string(crc32_of(bytes)));
-    EXPECT_EQ(e["md5"], md5_hex(bytes));
+    EXPECT_EQ(e["md5"], engine::md5_hex(bytes));
     EXPECT_EQ(e.begin().key(), "crc");  // parsed back sorted; the file itself keeps relativePath first
   }
   EXPECT_TRUE(read_text(sa / "AssetsVersion.json").starts_with("[{\"relativePath\":\"android\",\"extension\":\"\""));

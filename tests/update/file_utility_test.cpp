@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/md5.h"
 #include "support/temp_dir.h"
-#include "update/md5_hasher.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(FileUtility, Md5OfTextsAndFilesFollowsRfc1321) {
 TEST(FileUtility, IncrementalHashEqualsOneShot) {
   std::string big(1 << 20, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
-  K4Engine::Md5Hasher md5;
+  engine::Md5Hasher md5;
   for (size_t at = 0; at < big.size(); at += 20480) md5.Update(std::string_view(big).substr(at, 20480));
   EXPECT_EQ(md5.length(), big.size());
   EXPECT_EQ(md5.HexDigest(), FileUtility::StringToMD5(big));

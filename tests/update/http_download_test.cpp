@@ -96,4 +96,29 @@ TEST_F(HttpDownloadTest, ErrorsAreNotRetried) {
   EXPECT_FALSE(std::filesystem::exists(dir / "d.bin"));
 }
 
+TEST_F(HttpDownloadTest, ContentRangeNotAtTheTemporaryLengthIsNotAppended) {
+  const std::string body(30000, 'z');
+  // A 206 from 0 while 1000 bytes are held: the body replaces the temporary file.
+  ServedFile from_zero;
+  from_zero.body = body;
+  from_zero.contentRangeStart = 0;
+  server.put("/zero", from_zero);
+  dir.write("zero.bin.temp", std::string(1000, 'x'));
+  auto [c1, ok1, f1] = run("/zero", dir / "zero.bin");
+  EXPECT_TRUE(ok1);
+  EXPECT_EQ(read_file(dir / "zero.bin"), body);
+
+  // A 206 from anywhere else cannot continue the temporary file: the download fails.
+  ServedFile elsewhere;
+  elsewhere.body = body;
+  elsewhere.contentRangeStart = 500;
+  server.put("/else", elsewhere);
+  const std::string target = dir.write("else.bin", "old");
+  dir.write("else.bin.temp", std::string(1000, 'x'));
+  auto [c2, ok2, f2] = run("/else", target);
+  EXPECT_FALSE(ok2);
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_TRUE(log.contains("does not continue the temporary file"));
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "util/utf16.h"
+#include "engine/base/utf.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ TEST(Utf16, MalformedUtf8BecomesReplacementCharacters) {
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
-  for (const auto& c : cases) EXPECT_EQ(K4Engine::Utf8ToUtf16(c.utf8), c.utf16) << c.name;
-  EXPECT_EQ(K4Engine::Utf16ToUtf8(K4Engine::Utf8ToUtf16("ok 日本 😀")), "ok 日本 😀");
+  for (const auto& c : cases) EXPECT_EQ(engine::utf8_to_utf16(c.utf8), c.utf16) << c.name;
+  EXPECT_EQ(engine::utf16_to_utf8(engine::utf8_to_utf16("ok 日本 😀")), "ok 日本 😀");
 }
 
 }  // namespace

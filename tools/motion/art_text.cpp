@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/json.h"
+#include "engine/base/utf.h"
 
 namespace kel::motion {
 
@@ -20,29 +21,13 @@ struct Char {
   size_t byte;
 };
 
-// Decodes UTF-8; a malformed sequence becomes one kInvalid character.
+// Decodes UTF-8; each maximal ill-formed subpart becomes one kInvalid character.
 std::vector<Char> DecodeLine(std::string_view line) {
   std::vector<Char> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    const auto b = static_cast<unsigned char>(line[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t code = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len != 0 && i + len <= line.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(line[i + k]);
-      ok = (c >> 6) == 0x2;
-      code = (code << 6) | (c & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (code < kMin[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out.push_back({kInvalid, i});
-      ++i;
-      continue;
-    }
-    out.push_back({code, i});
-    i += len;
+  for (size_t i = 0; i < line.size();) {
+    const engine::Utf8Sequence seq = engine::decode_utf8(line, i);
+    out.push_back({seq.well_formed ? seq.code_point : kInvalid, i});
+    i += seq.length;
   }
   return out;
 }

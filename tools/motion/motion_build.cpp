@@ -3,17 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/strings.h"
 #include "motion/art_text.h"
 #include "motion/xp_reader.h"
 
 namespace kel::motion {
 
-bool IsXpPath(const std::string& path) {
-  if (path.size() < 3) return false;
-  std::string ext = path.substr(path.size() - 3);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".xp";
-}
+bool IsXpPath(const std::string& path) { return engine::ascii_iends_with(path, ".xp"); }
 
 BuildResult BuildArt(const std::vector<BuildSource>& sources) {
   BuildResult result;

@@ -10,6 +10,7 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
+#include "engine/base/utf.h"
 #include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "motion/motion_text.h"
@@ -78,7 +79,7 @@ std::string GridAsAnsi(const char16_t* units, int32_t columns, int32_t rows) {
         last = want;
       }
       const char16_t g = cell[15];
-      AppendUtf8(out, g >= 0x20 ? static_cast<char32_t>(g) : U' ');
+      engine::append_utf8(out, g >= 0x20 ? static_cast<char32_t>(g) : U' ');
     }
     out += "\x1b[0m\x1b[K\n";
     last = -1;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/utf.h"
+
 namespace kel::motion {
 
 namespace {
@@ -24,25 +26,6 @@ char32_t PrintedGlyph(char16_t glyph) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 FrameBox BoxOf(const ArtFrame& frame) {
   int64_t left = 0, top = 0;
@@ -111,8 +94,8 @@ std::string ArtAsText(const Art& art, std::string_view only_clip) {
         color_rows += ':';
         for (int32_t x = 0; x < box.width; ++x) {
           const size_t at = static_cast<size_t>(y) * box.width + x;
-          AppendUtf8(glyph_rows, glyphs[at]);
-          AppendUtf8(color_rows, colors[at]);
+          engine::append_utf8(glyph_rows, glyphs[at]);
+          engine::append_utf8(color_rows, colors[at]);
           any_color = any_color || colors[at] != U' ';
         }
         glyph_rows += "|\n";
@@ -125,7 +108,7 @@ std::string ArtAsText(const Art& art, std::string_view only_clip) {
   std::string out = "# motion art written by kel motion show\n";
   for (const auto& [key, color] : palette) {
     out += "color ";
-    AppendUtf8(out, key);
+    engine::append_utf8(out, key);
     out += " " + color + "\n";
   }
   return out + body;

@@ -25,7 +25,4 @@ std::string ArtAsText(const Art& art, std::string_view clip = {});
 // One line per clip: index, name, frames, size in cells, total delay, events.
 std::string ArtSummary(const Art& art);
 
-// UTF-16 to UTF-8 for one code unit (a lone surrogate becomes U+FFFD).
-void AppendUtf8(std::string& out, char32_t code);
-
 }  // namespace kel::motion

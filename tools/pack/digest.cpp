@@ -1,9 +1,8 @@
 #include "pack/digest.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace kel::pack {
 
@@ -16,26 +15,6 @@ uint32_t crc32_of(std::span<const uint8_t> bytes) {
     at += n;
   }
   return static_cast<uint32_t>(crc);
-}
-
-std::string md5_hex(std::span<const uint8_t> bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("MD5 digest failed");
-  }
-  return to_hex({digest, len});
-}
-
-std::string to_hex(std::span<const uint8_t> bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
 }
 
 }  // namespace kel::pack

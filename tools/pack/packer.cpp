@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/md5.h"
 #include "pack/digest.h"
 #include "pack/signing.h"
 #include "pack/zip_writer.h"
@@ -94,7 +95,7 @@ PackResult pack(const PackOptions& options) {
     e["extension"] = "";
     e["size"] = std::to_string(bytes.size());
     e["crc"] = std::to_string(crc32_of(bytes));
-    e["md5"] = md5_hex(bytes);
+    e["md5"] = engine::md5_hex(bytes);
     version.push_back(std::move(e));
   };
 
@@ -111,7 +112,7 @@ PackResult pack(const PackOptions& options) {
     auto bytes = read_file(file.string());
     nlohmann::ordered_json info;
     info["name"] = name;
-    info["hash"] = md5_hex(bytes);
+    info["hash"] = engine::md5_hex(bytes);
     info["dependencies"] = bundle.all_dependencies;
     manifest_bundles.push_back(std::move(info));
     written.emplace_back(name, std::move(bytes));

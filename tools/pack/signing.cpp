@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "pack/digest.h"
+#include "engine/base/strings.h"
 
 namespace kel::pack {
 
@@ -15,10 +15,8 @@ void init_sodium() {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> from_hex(const std::string& text, size_t size) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  size_t end = text.find_last_not_of(" \t\r\n");
-  if (begin == std::string::npos) return std::nullopt;
-  std::string_view t(text.data() + begin, end - begin + 1);
+  const std::string_view t = engine::trim(text);
+  if (t.empty()) return std::nullopt;
   if (t.size() != size * 2) return std::nullopt;
   std::vector<uint8_t> out(size);
   auto nibble = [](char c) -> int {
@@ -40,7 +38,7 @@ KeyPair generate_key_pair() {
   uint8_t pk[crypto_sign_PUBLICKEYBYTES];
   uint8_t sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(pk, sk);
-  KeyPair pair{to_hex(sk), to_hex(pk)};
+  KeyPair pair{engine::to_hex(sk), engine::to_hex(pk)};
   sodium_memzero(sk, sizeof sk);
   return pair;
 }
@@ -52,7 +50,7 @@ std::string sign_hex(std::span<const uint8_t> message, const std::string& secret
   uint8_t sig[crypto_sign_BYTES];
   crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk->data());
   sodium_memzero(sk->data(), sk->size());
-  return to_hex(sig);
+  return engine::to_hex(sig);
 }
 
 bool verify_hex(std::span<const uint8_t> message, const std::string& signature_hex, const std::string& public_hex) {

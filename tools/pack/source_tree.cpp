@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/base/strings.h"
 #include "engine/content/asset_types.h"
 
 namespace kel::pack {
@@ -14,11 +15,6 @@ namespace kel::pack {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -39,7 +35,7 @@ void read_bundle_json(const fs::path& file, SourceBundle& bundle) {
     if (!it->is_array()) throw PackError(generic(file) + ": \"dependencies\" must be an array of bundle names");
     for (const auto& d : *it) {
       if (!d.is_string()) throw PackError(generic(file) + ": \"dependencies\" must be an array of bundle names");
-      bundle.dependencies.push_back(lower(d.get<std::string>()));
+      bundle.dependencies.push_back(engine::ascii_lower(d.get<std::string>()));
     }
   }
 }
@@ -74,7 +70,7 @@ void scan_bundles(const fs::path& bundles_root, SourceTree& tree) {
       continue;
     }
     if (dir == bundles_root) throw PackError(generic(dir) + ": assets must lie in a bundle folder below bundles/");
-    bundle.name = lower(generic(fs::relative(dir, bundles_root)));
+    bundle.name = engine::ascii_lower(generic(fs::relative(dir, bundles_root)));
     bundle.source_dir = generic(dir);
     std::sort(bundle.assets.begin(), bundle.assets.end(),
               [](const SourceAsset& a, const SourceAsset& b) { return a.name < b.name; });
@@ -168,7 +164,7 @@ bool is_known_asset(const std::string& file_name) {
   // extension (".txt") names no asset, and only the pack writes a bundle manifest.
   const engine::AssetKind kind = engine::asset_kind_for(file_name);
   if (kind == engine::AssetKind::Unknown || kind == engine::AssetKind::Manifest) return false;
-  const std::string l = lower(file_name);
+  const std::string l = engine::ascii_lower(file_name);
   for (const auto& e : engine::asset_type_table()) {
     if (ends_with(l, std::string(e.extension))) return l.size() > e.extension.size();
   }

@@ -1,7 +1,8 @@
 #include "engine/base/color.h"
 
-#include <cctype>
 #include <string>
+
+#include "engine/base/strings.h"
 
 namespace engine {
 
@@ -30,8 +31,7 @@ std::optional<Color32> parse_html_color(std::string_view t) {
       default: return std::nullopt;
     }
   }
-  std::string n(t);
-  for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string n = ascii_lower(t);
   struct Named {
     const char* name;
     Color32 color;

@@ -1,27 +1,40 @@
 #include "engine/base/utf.h"
 
+#include <cstring>
+
 namespace engine {
 
-char32_t next_utf8(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int n;
-  char32_t cp, min;
-  if ((b & 0xE0) == 0xC0) {
-    n = 1, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 2, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 3, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0xFFFD;
+bool is_valid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    // ASCII runs are the common case: skip them eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
+    const Utf8Sequence seq = decode_utf8(s, i);
+    if (!seq.well_formed) return false;
+    i += seq.length;
   }
-  for (int k = 0; k < n; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view s) {
+  if (is_valid_utf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Sequence seq = decode_utf8(s, i);
+    if (seq.well_formed)
+      out.append(s.substr(i, seq.length));
+    else
+      out.append(kReplacementUtf8);
+    i += seq.length;
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  return cp;
+  return out;
 }
 
 std::u16string utf8_to_utf16(std::string_view s) {

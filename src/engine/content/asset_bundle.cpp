@@ -1,7 +1,6 @@
 #include "engine/content/asset_bundle.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <future>
 #include <map>
@@ -9,8 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/content/asset_types.h"
 #include "engine/base/log.h"
+#include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"
 #include "engine/content/zip_archive.h"
@@ -18,13 +17,6 @@
 namespace engine {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // Assets that name other assets (an atlas its texture) decode them in turn; this stack, one per
 // thread, stops a file that names itself, directly or in a ring, and bounds the nesting.
@@ -41,8 +33,8 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
       : name(std::move(bundle_name)), archive(std::move(zip)), names(archive->names()) {
     for (size_t i = 0; i < names.size(); ++i) {
       exact.emplace(names[i], i);
-      by_lower.emplace(lower(names[i]), i);  // emplace keeps the first of equal keys
-      by_stem[lower(asset_name_for(names[i]))].push_back(i);
+      by_lower.emplace(ascii_lower(names[i]), i);  // emplace keeps the first of equal keys
+      by_stem[ascii_lower(asset_name_for(names[i]))].push_back(i);
     }
   }
 
@@ -59,7 +51,7 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
   // the extension. The tables never change after construction, so no lock is needed.
   std::optional<std::string> find_entry(std::string_view asset) const {
     if (auto it = exact.find(std::string(asset)); it != exact.end()) return names[it->second];
-    const std::string l = lower(asset);
+    const std::string l = ascii_lower(asset);
     if (auto it = by_lower.find(l); it != by_lower.end()) return names[it->second];
     if (auto it = by_stem.find(l); it != by_stem.end()) return names[it->second.front()];
     return std::nullopt;
@@ -67,7 +59,7 @@ struct AssetBundle::Contents final : AssetResolver, std::enable_shared_from_this
   // Every entry `asset` may mean: the one find_entry gives, or all with that name without extension.
   std::vector<std::string> entries_named(std::string_view asset) const {
     if (auto it = exact.find(std::string(asset)); it != exact.end()) return {names[it->second]};
-    const std::string l = lower(asset);
+    const std::string l = ascii_lower(asset);
     if (auto it = by_lower.find(l); it != by_lower.end()) return {names[it->second]};
     std::vector<std::string> out;
     if (auto it = by_stem.find(l); it != by_stem.end()) {
@@ -213,9 +205,9 @@ std::shared_ptr<Asset> AssetBundle::Contents::resolve(std::string_view asset) {
   // "bundle/path/asset": an asset of another loaded bundle.
   const size_t slash = asset.find_last_of('/');
   if (slash == std::string_view::npos) return nullptr;
-  const std::string bundle = lower(asset.substr(0, slash));
+  const std::string bundle = ascii_lower(asset.substr(0, slash));
   for (const auto& other : loaded_contents()) {
-    if (lower(other->bundle_name()) != bundle) continue;
+    if (ascii_lower(other->bundle_name()) != bundle) continue;
     auto entry = other->find_entry(asset.substr(slash + 1));
     if (!entry) return nullptr;
     DecodedAsset d = other->load(*entry);

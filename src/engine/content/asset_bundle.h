@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "engine/content/asset.h"
-#include "engine/object/async_operation.h"
+#include "engine/content/asset_request.h"
 #include "engine/content/field_context.h"
+#include "engine/object/async_operation.h"
 
 namespace engine {
 
@@ -33,23 +34,6 @@ class AssetBundleCreateRequest final : public AsyncOperation {
   friend class AssetBundle;
   std::string path_;
   std::shared_ptr<AssetBundle> bundle_;
-};
-
-// A background asset load; `asset` is set (or stays empty) once it is done.
-class AssetBundleRequest final : public AsyncOperation {
- public:
-  explicit AssetBundleRequest(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-  const std::shared_ptr<Asset>& asset() const { return asset_; }
-  template <class T>
-  std::shared_ptr<T> asset_as() const {
-    return engine::asset_as<T>(asset_);
-  }
-
- private:
-  friend class AssetBundle;
-  std::string name_;
-  std::shared_ptr<Asset> asset_;
 };
 
 class AssetBundle final : public Object {

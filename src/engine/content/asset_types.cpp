@@ -3,8 +3,8 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "engine/base/strings.h"
 #include "engine/content/asset_bundle_manifest.h"
 #include "engine/content/audio_clip.h"
 #include "engine/content/audio_mixer.h"
@@ -25,14 +25,6 @@ constexpr AssetTypeEntry kTable[] = {
     {".wav", AssetKind::AudioClip},    {".ogg", AssetKind::AudioClip},
     {".mixer", AssetKind::AudioMixer}, {".asset", AssetKind::Font},
 };
-
-bool ends_with_nocase(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // Largest image decoded: a few header bytes must not make the decoder allocate gigabytes.
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 26;
@@ -89,7 +81,7 @@ AssetKind asset_kind_for(std::string_view file_name) {
     return AssetKind::Manifest;
   }
   for (const auto& e : kTable) {
-    if (ends_with_nocase(file_name, e.extension)) return e.kind;
+    if (ascii_iends_with(file_name, e.extension)) return e.kind;
   }
   return AssetKind::Unknown;
 }

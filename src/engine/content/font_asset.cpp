@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/char_width.h"
+#include "engine/base/utf.h"
 
 namespace engine {
 
@@ -40,16 +41,8 @@ namespace {
 // The first code point of a UTF-8 string; 0 when empty or malformed.
 char32_t first_code_point(const std::string& s) {
   if (s.empty()) return 0;
-  const auto b = static_cast<unsigned char>(s[0]);
-  int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (n < 0 || static_cast<int>(s.size()) < n + 1) return 0;
-  char32_t cp = n == 0 ? b : b & (0x3F >> n);
-  for (int i = 1; i <= n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return cp;
+  const Utf8Sequence first = decode_utf8(s, 0);
+  return first.well_formed ? first.code_point : 0;
 }
 }  // namespace
 

@@ -9,31 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/application.h"
 #include "engine/content/asset.h"
+#include "engine/content/asset_request.h"
 #include "engine/content/asset_types.h"
+#include "engine/object/application.h"
 #include "engine/object/async_operation.h"
 
 namespace engine {
 
 class Runtime;
-
-// A background load; `asset` is set (or stays empty: missing, unreadable) once it is done.
-class ResourceRequest final : public AsyncOperation {
- public:
-  explicit ResourceRequest(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-  const std::shared_ptr<Asset>& asset() const { return asset_; }
-  template <class T>
-  std::shared_ptr<T> asset_as() const {
-    return engine::asset_as<T>(asset_);
-  }
-
- private:
-  friend class Resources;
-  std::string name_;
-  std::shared_ptr<Asset> asset_;
-};
 
 class Resources {
  public:

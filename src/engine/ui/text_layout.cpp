@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/base/color.h"
+#include "engine/base/strings.h"
 #include "engine/content/font_asset.h"
 
 namespace engine {
@@ -56,15 +57,6 @@ size_t read_tag(std::span<const Unit> u, size_t i, TagKind& kind, Color32& color
   if (j >= n || unit_of(u[j]) != '>' || len == 0) return 0;
   std::string_view tag(buf, len);
   const size_t span = j - i + 1;
-  auto lower_eq = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k) {
-      char c = a[k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != b[k]) return false;
-    }
-    return true;
-  };
   if (tag[0] == '#') {
     if (auto c = parse_html_color(tag)) {
       color = *c;
@@ -73,7 +65,7 @@ size_t read_tag(std::span<const Unit> u, size_t i, TagKind& kind, Color32& color
     }
     return 0;
   }
-  if (tag.size() > 6 && lower_eq(tag.substr(0, 6), "color=")) {
+  if (tag.size() > 6 && ascii_istarts_with(tag, "color=")) {
     std::string_view value = tag.substr(6);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
@@ -85,22 +77,22 @@ size_t read_tag(std::span<const Unit> u, size_t i, TagKind& kind, Color32& color
     }
     return 0;
   }
-  if (lower_eq(tag, "/color")) {
+  if (ascii_iequals(tag, "/color")) {
     kind = TagKind::PopColor;
     return span;
   }
-  if (lower_eq(tag, "br")) {
+  if (ascii_iequals(tag, "br")) {
     kind = TagKind::Break;
     return span;
   }
   static constexpr std::string_view kIgnored[] = {"b", "/b", "i", "/i", "u", "/u", "s", "/s", "/size"};
   for (auto t : kIgnored) {
-    if (lower_eq(tag, t)) {
+    if (ascii_iequals(tag, t)) {
       kind = TagKind::Ignored;
       return span;
     }
   }
-  if (tag.size() > 5 && lower_eq(tag.substr(0, 5), "size=")) {
+  if (tag.size() > 5 && ascii_istarts_with(tag, "size=")) {
     kind = TagKind::Ignored;
     return span;
   }

@@ -1,8 +1,8 @@
 #include "engine/web/web_request.h"
 
-#include <cctype>
 #include <filesystem>
 
+#include "engine/base/strings.h"
 #include "engine/web/web_request_curl.h"
 
 namespace engine {
@@ -20,26 +20,6 @@ std::string DownloadHandlerBuffer::refusalReason() const {
   return "the response is longer than " + std::to_string(limit_) + " bytes";
 }
 
-namespace {
-bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-std::string escape(std::string_view text, bool keep_slash) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (unreserved(c) || (keep_slash && c == '/')) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-}  // namespace
-
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::make_shared<WebRequest>("GET", std::move(url));
 }
@@ -49,9 +29,9 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const std::map<std
   std::string body;
   for (const auto& [key, value] : fields) {
     if (!body.empty()) body.push_back('&');
-    body += escape(key, false);
+    body += percent_encode(key);
     body.push_back('=');
-    body += escape(value, false);
+    body += percent_encode(value);
   }
   request->set_body(std::move(body), "application/x-www-form-urlencoded");
   return request;
@@ -63,9 +43,7 @@ std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
   for (auto& [n, v] : request_headers_) {
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
+    if (ascii_iequals(n, name)) {
       v = std::move(value);
       return;
     }
@@ -80,9 +58,7 @@ void WebRequest::set_body(std::string body, std::string contentType) {
 }
 
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
-  std::string key(name);
-  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto it = response_headers_.find(key);
+  auto it = response_headers_.find(ascii_lower(name));
   return it == response_headers_.end() ? std::string() : it->second;
 }
 
@@ -95,7 +71,7 @@ std::string FileUrl(const std::string& path) {
   std::error_code ec;
   auto absolute = std::filesystem::absolute(path, ec);
   const std::string full = ec ? path : absolute.lexically_normal().generic_string();
-  return "file://" + escape(full, true);
+  return "file://" + percent_encode(full, Slash::Keep);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "engine/web/web_request_curl.h"
 
-#include <cctype>
 #include <mutex>
+
+#include "engine/base/strings.h"
 
 namespace engine::detail {
 
@@ -35,14 +36,7 @@ void apply_common_options(CURL* easy, const CurlTransferOptions& o, char* error_
   }
 }
 
-bool is_file_url(std::string_view url) {
-  constexpr std::string_view kScheme = "file://";
-  if (url.size() < kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-  }
-  return true;
-}
+bool is_file_url(std::string_view url) { return ascii_istarts_with(url, "file://"); }
 
 std::string curl_error_text(CURLcode code, const char* error_buffer) {
   if (error_buffer && error_buffer[0]) {

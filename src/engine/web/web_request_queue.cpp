@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
+#include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request_curl.h"
 
@@ -21,13 +22,6 @@ QueueState g_queue_state = QueueState::NotMade;
 
 double seconds_since(SteadyClock::time_point t) {
   return std::chrono::duration<double>(SteadyClock::now() - t).count();
-}
-
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return std::string(s.substr(b, e - b));
 }
 }  // namespace
 
@@ -95,9 +89,9 @@ struct WebRequest::Transfer {
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return n;
-    std::string name = trim(line.substr(0, colon));
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string value = trim(line.substr(colon + 1));
+    std::string name(trim(line.substr(0, colon)));
+    ascii_lower_in_place(name);
+    std::string value(trim(line.substr(colon + 1)));
     auto& headers = t->request->response_headers_;
     auto it = headers.find(name);
     if (it == headers.end())

@@ -1,10 +1,10 @@
 #include "engine/web/web_request_stream.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 
+#include "engine/base/strings.h"
 #include "engine/web/web_request_curl.h"
 
 namespace engine {
@@ -54,13 +54,8 @@ struct HttpStream::State {
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return n;
-    std::string name(line.substr(0, colon));
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-      value.remove_suffix(1);
-    s->response_headers[name] = std::string(value);
+    std::string name = ascii_lower(line.substr(0, colon));
+    s->response_headers[name] = std::string(trim(line.substr(colon + 1)));
     return n;
   }
 
@@ -167,9 +162,7 @@ bool HttpStream::pump(double timeout, bool until_headers) {
 
 std::string HttpStream::header(std::string_view name) const {
   if (!state_) return {};
-  std::string key(name);
-  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto it = state_->response_headers.find(key);
+  auto it = state_->response_headers.find(ascii_lower(name));
   return it == state_->response_headers.end() ? std::string() : it->second;
 }
 

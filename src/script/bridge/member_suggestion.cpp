@@ -1,15 +1,16 @@
 #include "script/bridge/member_suggestion.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "engine/base/strings.h"
+
 namespace K4Engine::bridge {
 
 size_t name_distance(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const auto lower = engine::ascii_to_lower;
   const size_t n = a.size(), m = b.size();
   // Optimal string alignment: three rows are enough.
   std::vector<size_t> prev2(m + 1), prev(m + 1), cur(m + 1);

@@ -1,10 +1,10 @@
 #include "shell/config/game_config.h"
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/content/resources.h"
 
@@ -15,9 +15,7 @@ constexpr const char* kResourceName = "GameConfig";
 // A decimal 32-bit integer as the configuration's numbers are written: optional surrounding
 // spaces, an optional sign, digits.
 int32_t parse_int32(std::string_view text, const std::string& what) {
-  std::string_view t = text;
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  std::string_view t = engine::trim(text, engine::kAsciiSpaces);
   bool negative = false;
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
     negative = t.front() == '-';

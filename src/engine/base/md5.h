@@ -1,15 +1,16 @@
-// Incremental MD5 over OpenSSL's EVP interface: feed bytes in pieces, read the digest as 32
-// lower-case hex digits. The downloads hash what they write as it arrives.
+// MD5 over OpenSSL's EVP interface, as 32 lower-case hex digits: of bytes in memory, of a file read
+// in blocks, or fed in pieces (the downloads hash what they write as it arrives).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 struct evp_md_ctx_st;
 
-namespace K4Engine {
+namespace engine {
 
 class Md5Hasher {
  public:
@@ -26,11 +27,17 @@ class Md5Hasher {
   void Reset();
   uint64_t length() const { return length_; }
 
-  static std::string Hex(std::span<const uint8_t> bytes);
-
  private:
   evp_md_ctx_st* ctx_ = nullptr;
   uint64_t length_ = 0;
 };
 
-}  // namespace K4Engine
+std::string md5_hex(std::span<const uint8_t> bytes);
+inline std::string md5_hex(std::string_view bytes) {
+  return md5_hex({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+// The digest of the file's bytes, read 64 KiB at a time; nullopt when `path` is not a regular
+// file. Throws std::runtime_error when it exists but cannot be read.
+std::optional<std::string> md5_hex_of_file(const std::string& path);
+
+}  // namespace engine
