@@ -68,14 +68,24 @@ void on_crash(int sig) { die_by(sig); }
 
 void on_resize(int) { g_terminal.resized = 1; }
 
+// Ctrl-Z: the terminal is given back, the process stops with the default action, and on SIGCONT
+// (fg) the handler is put back and the next frame takes the terminal again. SIGTSTP is blocked
+// while its handler runs, so it is unblocked for the stop to happen here; raised while blocked,
+// it would stay pending and come straight back to this handler once reinstalled, for ever.
 void on_suspend(int) {
   const int saved_errno = errno;
   put_terminal_back();
   ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   ::raise(SIGTSTP);  // stops here until SIGCONT
+  ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);  // as it was while this handler runs
   struct sigaction sa {};
   sa.sa_handler = on_suspend;
   sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTSTP, &sa, nullptr);
   g_terminal.resumed = 1;
   errno = saved_errno;

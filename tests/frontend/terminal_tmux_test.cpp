@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "support/process.h"
@@ -66,6 +67,44 @@ TEST(KelRunInTmux, TheFixtureShowsAClickLandsAndTheTerminalIsRestored) {
   EXPECT_EQ(after.find("kel screen test"), std::string::npos) << after;  // back on the normal screen
   EXPECT_NE(after.find("icanon echo"), std::string::npos) << after;      // cooked mode again
   EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1\n");
+}
+
+TEST(KelRunInTmux, CtrlZStopsTheGameAndFgRedrawsIt) {
+  if (run_process({"sh", "-c", "command -v tmux"}).exit_code != 0) GTEST_SKIP() << "tmux is not installed";
+  kel::test::TempPackage scratch;
+  Tmux tmux(scratch.file("tmux.sock"));
+  const std::string package = std::string(KEL_TEST_FIXTURES) + "/frontend/package";
+  // An interactive shell, for job control: Ctrl-Z stops the job and fg brings it back.
+  auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "50", "-y", "14", "bash", "--norc", "--noprofile",
+                           "-i"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  tmux.run({"send-keys", "-t", "kel", "-l", "PS1='ready> '; '" + std::string(KEL_BINARY) + "' run '" + package +
+                                                "' --frontend terminal\n"});
+  ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
+  const std::string tty = tmux.flags("#{pane_tty}");
+  auto kel_state = [&] {
+    // The state letter of kel's process on the pane's terminal ("T" when stopped).
+    auto ps = run_process({"ps", "-t", tty.substr(0, tty.size() - 1), "-o", "stat=,comm="});
+    std::istringstream lines(ps.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("kel") != std::string::npos) return line.substr(0, line.find_first_of(" \t"));
+    return std::string("none");
+  };
+
+  tmux.run({"send-keys", "-t", "kel", "C-z"});
+  ASSERT_TRUE(tmux.wait_for("Stopped")) << tmux.screen();
+  EXPECT_EQ(kel_state().substr(0, 1), "T") << "stopped, not spinning";
+  EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag}"), "0 0\n") << "the terminal is given back meanwhile";
+
+  tmux.run({"send-keys", "-t", "kel", "-l", "fg\n"});
+  ASSERT_TRUE(tmux.wait_for("kel screen test")) << "redrawn after fg: " << tmux.screen();
+  EXPECT_NE(kel_state().substr(0, 1), "T");
+  EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag}"), "1 1\n");
+  tmux.run({"send-keys", "-t", "kel", "C-c"});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (kel_state() != "none" && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(kel_state(), "none") << "Ctrl-C still ends it: " << tmux.screen();
 }
 
 }  // namespace
