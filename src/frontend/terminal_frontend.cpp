@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
 constexpr char kLeave[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+constexpr char kCtrlQ = 0x11;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -190,6 +193,9 @@ void TerminalFrontend::poll_input(engine::Input& input) {
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
     const ssize_t n = ::read(options_.input_fd, buf, sizeof buf);
     if (n <= 0) break;
+    // Ctrl-Q is the host's own quit key, whatever the game makes of keys. Its byte (DC1) occurs
+    // in no escape sequence and no UTF-8 sequence, so a plain search finds it.
+    if (std::memchr(buf, kCtrlQ, static_cast<size_t>(n))) quit_key_ = true;
     parser_.feed(std::string_view(buf, static_cast<size_t>(n)), events_);
     got = true;
   }
@@ -217,7 +223,7 @@ void TerminalFrontend::poll_input(engine::Input& input) {
 }
 
 void TerminalFrontend::present(engine::Runtime& runtime) {
-  if (options_.setup_terminal && g_terminal.stops > 0) runtime.Quit();
+  if ((options_.setup_terminal && g_terminal.stops > 0) || quit_key_) runtime.Quit();
   compositor_.compose(runtime, size_, next_);
   out_.clear();
   TerminalEncoder::encode(shown_, next_, full_redraw_, out_);

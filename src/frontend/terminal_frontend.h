@@ -1,7 +1,7 @@
 // The terminal frontend: draws on the alternate screen in truecolor, writes only the cells that
 // changed (one write per frame; none for an unchanged frame), reads keys and SGR mouse reports,
 // follows resizes, and restores the terminal on exit, on Ctrl-C (the first asks the application
-// to quit, a second forces it), on SIGTERM/SIGHUP, on a crash signal, and around Ctrl-Z.
+// to quit, a second forces it), on SIGTERM/SIGHUP, on a crash signal, and around Ctrl-Z; Ctrl-Q, the host's quit key, quits whatever the game does with keys.
 //
 // Only one terminal frontend is set up at a time: the signal handlers restore the terminal of
 // the one that is.
@@ -69,6 +69,7 @@ class TerminalFrontend : public engine::Frontend {
   std::string read_buffer_;
   bool full_redraw_ = true;
   bool active_ = false;
+  bool quit_key_ = false;  // Ctrl-Q was pressed: the application quits at the end of the frame
   uint64_t bytes_written_ = 0;
   uint64_t last_frame_bytes_ = 0;
   int64_t writes_ = 0;

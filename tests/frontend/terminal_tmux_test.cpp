@@ -69,7 +69,7 @@ TEST(KelRunInTmux, TheFixtureShowsAClickLandsAndTheTerminalIsRestored) {
   EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1\n");
 }
 
-TEST(KelRunInTmux, CtrlZStopsTheGameAndFgRedrawsIt) {
+TEST(KelRunInTmux, CtrlZStopsTheGameFgRedrawsItAndCtrlQQuits) {
   if (run_process({"sh", "-c", "command -v tmux"}).exit_code != 0) GTEST_SKIP() << "tmux is not installed";
   kel::test::TempPackage scratch;
   Tmux tmux(scratch.file("tmux.sock"));
@@ -100,11 +100,11 @@ TEST(KelRunInTmux, CtrlZStopsTheGameAndFgRedrawsIt) {
   ASSERT_TRUE(tmux.wait_for("kel screen test")) << "redrawn after fg: " << tmux.screen();
   EXPECT_NE(kel_state().substr(0, 1), "T");
   EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag}"), "1 1\n");
-  tmux.run({"send-keys", "-t", "kel", "C-c"});
+  tmux.run({"send-keys", "-t", "kel", "C-q"});  // the host's quit key
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (kel_state() != "none" && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(kel_state(), "none") << "Ctrl-C still ends it: " << tmux.screen();
+  EXPECT_EQ(kel_state(), "none") << "Ctrl-Q quits: " << tmux.screen();
 }
 
 }  // namespace
