@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -192,133 +193,192 @@ class HeldConsole {
   std::shared_ptr<engine::MemorySink> held_;
 };
 
-}  // namespace
-
-int run_command(std::span<const std::string_view> args) {
-  RunOptions o;
-  if (int code = parse(args, o); code >= 0) return code;
-
+// Checks that the package is a folder whose first scene is a scene file, and names that scene and
+// its file; a non-negative return is the exit code to leave with.
+int check_package(const std::string& package, std::string& scene, std::string& scene_file) {
   std::error_code ec;
-  if (!fs::exists(o.package, ec)) return package_error(o.package, "no such folder");
-  if (!fs::is_directory(o.package, ec)) return package_error(o.package, "not a folder");
+  if (!fs::exists(package, ec)) return package_error(package, "no such folder");
+  if (!fs::is_directory(package, ec)) return package_error(package, "not a folder");
   std::string why;
-  const std::string scene = first_scene(o.package, why);
-  if (scene.empty()) return package_error(o.package, why);
-  const std::string scene_file = "Scenes/" + scene + ".scene";
-  {
-    auto text = engine::read_file((fs::path(o.package) / scene_file).string());
-    if (!text) return package_error(o.package, "cannot read " + scene_file);
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) return package_error(o.package, scene_file + " is not JSON");
-    if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
-      return package_error(o.package, scene_file + " is not a scene (expected {\"roots\": [...]})");
-    }
+  scene = first_scene(package, why);
+  if (scene.empty()) return package_error(package, why);
+  scene_file = "Scenes/" + scene + ".scene";
+  auto text = engine::read_file((fs::path(package) / scene_file).string());
+  if (!text) return package_error(package, "cannot read " + scene_file);
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded()) return package_error(package, scene_file + " is not JSON");
+  if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
+    return package_error(package, scene_file + " is not a scene (expected {\"roots\": [...]})");
   }
+  return -1;
+}
+
+// A --data that exists must be a folder.
+int check_data_folder(const RunOptions& o) {
+  std::error_code ec;
   if (o.data && fs::exists(*o.data, ec) && !fs::is_directory(*o.data, ec)) {
     return usage_error("--data '" + *o.data + "' is not a folder");
   }
+  return -1;
+}
 
+// The files the options name, opened before anything runs so that a bad one stops the run early.
+struct RunFiles {
   std::optional<frontend::InputScript> script;
+  std::shared_ptr<engine::FileSink> log_file;
+};
+
+int open_files(const RunOptions& o, RunFiles& files) {
   if (o.input) {
     std::string error;
-    script = frontend::InputScript::load(*o.input, error);
-    if (!script) return usage_error("--input " + error);
+    files.script = frontend::InputScript::load(*o.input, error);
+    if (!files.script) return usage_error("--input " + error);
   }
-  std::shared_ptr<engine::FileSink> log_file;
   if (o.log) {
     try {
-      log_file = std::make_shared<engine::FileSink>(*o.log);
+      files.log_file = std::make_shared<engine::FileSink>(*o.log);
     } catch (const std::exception& e) {
       return usage_error(std::string("--log: ") + e.what());
     }
   }
+  return -1;
+}
 
+// Terminal or headless: auto takes the terminal when standard input and output are one.
+int choose_frontend(const RunOptions& o, bool& use_terminal) {
   const bool tty = ::isatty(STDIN_FILENO) == 1 && frontend::TerminalFrontend::stdout_is_terminal();
-  bool use_terminal = o.frontend == "terminal" || (o.frontend == "auto" && tty);
+  use_terminal = o.frontend == "terminal" || (o.frontend == "auto" && tty);
   if (o.frontend == "terminal" && !frontend::TerminalFrontend::stdout_is_terminal()) {
     std::fprintf(stderr,
                  "kel run: --frontend terminal needs a terminal, but standard output is not one "
                  "(use --frontend headless, or leave --frontend out)\n");
     return 2;
   }
+  return -1;
+}
 
-  struct LogFileScope {
-    std::shared_ptr<engine::FileSink> sink;
-    ~LogFileScope() {
-      if (sink) engine::log().remove_sink(sink);
-    }
-  } log_scope{log_file};
-  if (log_file) engine::log().add_sink(log_file);
-
-  std::unique_ptr<engine::Clock> clock;
-  if (o.fixed_dt) {
-    clock = std::make_unique<engine::ManualClock>();
-  } else {
-    clock = std::make_unique<engine::SystemClock>();
+// Adds the --log file to the log for as long as the run lasts.
+class LogFileScope {
+ public:
+  explicit LogFileScope(std::shared_ptr<engine::FileSink> sink) : sink_(std::move(sink)) {
+    if (sink_) engine::log().add_sink(sink_);
   }
-  int exit_code = 0;
-  bool screenshot_failed = false;
-  {
-    std::unique_ptr<HeldConsole> held;
-    std::unique_ptr<frontend::HeadlessFrontend> headless;
-    std::unique_ptr<frontend::TerminalFrontend> terminal;
-    engine::Frontend* shown = nullptr;
-    try {
-      if (use_terminal) {
-        // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
-        if (::isatty(STDERR_FILENO) == 1) held = std::make_unique<HeldConsole>();
-        terminal = std::make_unique<frontend::TerminalFrontend>();
-        shown = terminal.get();
-      } else {
-        headless = std::make_unique<frontend::HeadlessFrontend>(o.size);
-        shown = headless.get();
-      }
-    } catch (const std::exception& e) {
-      held.reset();
-      std::fprintf(stderr, "kel run: cannot use the terminal: %s\n", e.what());
-      return 1;
-    }
-    frontend::ScriptedFrontend feed(*shown, script ? std::move(*script) : frontend::InputScript{});
-    feed.set_last_frame(o.frames);
-
-    auto runtime_owner = std::make_unique<engine::Runtime>(*clock);
-    engine::Runtime& runtime = *runtime_owner;
-    auto& app = runtime.application();
-    app.set_package(o.package);
-    app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
-    app.developmentRun = o.dev;
-    app.targetFrameRate = 30;
-    runtime.set_frontend(&feed);
-    // Every host component type, the writable paths and the scripts' module texts, before the
-    // first scene names any of them.
-    K4Engine::PrepareHost(runtime);
-
-    if (!engine::scene_manager(runtime).LoadScene(scene)) {
-      terminal.reset();
-      held.reset();
-      return package_error(o.package, scene_file + " cannot be loaded (see the log above)");
-    }
-    const engine::ScreenSize size = feed.screen_size();
-    engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" +
-                       (terminal ? "terminal" : "headless") + ", " + std::to_string(size.columns) + "x" +
-                       std::to_string(size.rows) + (o.fixed_dt ? ", fixed time step" : "") + ")");
-    runtime.run(-1, 1.0 / 30);
-
-    const frontend::CellBuffer last = terminal ? terminal->frame() : headless->frame();
-    if (terminal && terminal->interrupted()) exit_code = 130;
-    runtime.set_frontend(nullptr);
-    terminal.reset();       // the terminal is back before anything is printed
-    runtime_owner.reset();  // the tear-down's log lines are still held
-    held.reset();
-    if (o.screenshot) {
-      std::string error;
-      if (!frontend::write_screenshot(last, *o.screenshot, error)) {
-        std::fprintf(stderr, "kel run: cannot write the screenshot: %s\n", error.c_str());
-        screenshot_failed = true;
-      }
-    }
+  ~LogFileScope() {
+    if (sink_) engine::log().remove_sink(sink_);
   }
-  if (screenshot_failed) return 1;
+  LogFileScope(const LogFileScope&) = delete;
+  LogFileScope& operator=(const LogFileScope&) = delete;
+
+ private:
+  std::shared_ptr<engine::FileSink> sink_;
+};
+
+std::unique_ptr<engine::Clock> make_clock(bool fixed_dt) {
+  if (fixed_dt) return std::make_unique<engine::ManualClock>();
+  return std::make_unique<engine::SystemClock>();
+}
+
+// Where the game shows. Members are destroyed bottom-up: the terminal is restored before the held
+// log is printed.
+struct Screen {
+  std::unique_ptr<HeldConsole> held;
+  std::unique_ptr<frontend::HeadlessFrontend> headless;
+  std::unique_ptr<frontend::TerminalFrontend> terminal;
+  engine::Frontend* shown = nullptr;
+
+  const frontend::CellBuffer& frame() const { return terminal ? terminal->frame() : headless->frame(); }
+};
+
+int open_screen(const RunOptions& o, bool use_terminal, Screen& screen) {
+  try {
+    if (use_terminal) {
+      // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
+      if (::isatty(STDERR_FILENO) == 1) screen.held = std::make_unique<HeldConsole>();
+      screen.terminal = std::make_unique<frontend::TerminalFrontend>();
+      screen.shown = screen.terminal.get();
+    } else {
+      screen.headless = std::make_unique<frontend::HeadlessFrontend>(o.size);
+      screen.shown = screen.headless.get();
+    }
+  } catch (const std::exception& e) {
+    screen.held.reset();
+    std::fprintf(stderr, "kel run: cannot use the terminal: %s\n", e.what());
+    return 1;
+  }
+  return -1;
+}
+
+// A runtime for the package that shows on `feed`, its host parts in place and no scene open yet.
+std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock& clock, engine::Frontend& feed) {
+  auto runtime = std::make_unique<engine::Runtime>(clock);
+  auto& app = runtime->application();
+  app.set_package(o.package);
+  app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
+  app.developmentRun = o.dev;
+  app.targetFrameRate = 30;
+  runtime->set_frontend(&feed);
+  // Every host component type, the writable paths and the scripts' module texts, before the
+  // first scene names any of them.
+  K4Engine::PrepareHost(*runtime);
+  return runtime;
+}
+
+void log_opened(const RunOptions& o, const std::string& scene, bool terminal, engine::ScreenSize size) {
+  engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" +
+                     (terminal ? "terminal" : "headless") + ", " + std::to_string(size.columns) + "x" +
+                     std::to_string(size.rows) + (o.fixed_dt ? ", fixed time step" : "") + ")");
+}
+
+// Stops showing the game: the terminal is back before anything is printed, and the runtime's
+// tear-down logs while the console is still held.
+void tear_down(Screen& screen, std::unique_ptr<engine::Runtime>& runtime) {
+  runtime->set_frontend(nullptr);
+  screen.terminal.reset();
+  runtime.reset();
+  screen.held.reset();
+}
+
+bool write_last_frame(const frontend::CellBuffer& last, const std::string& path) {
+  std::string error;
+  if (frontend::write_screenshot(last, path, error)) return true;
+  std::fprintf(stderr, "kel run: cannot write the screenshot: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int run_command(std::span<const std::string_view> args) {
+  RunOptions o;
+  if (int code = parse(args, o); code >= 0) return code;
+  std::string scene, scene_file;
+  if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
+  if (int code = check_data_folder(o); code >= 0) return code;
+  RunFiles files;
+  if (int code = open_files(o, files); code >= 0) return code;
+  bool use_terminal = false;
+  if (int code = choose_frontend(o, use_terminal); code >= 0) return code;
+
+  const LogFileScope log_scope(files.log_file);
+  const std::unique_ptr<engine::Clock> clock = make_clock(o.fixed_dt);
+  Screen screen;
+  if (int code = open_screen(o, use_terminal, screen); code >= 0) return code;
+  frontend::ScriptedFrontend feed(*screen.shown, files.script ? std::move(*files.script) : frontend::InputScript{});
+  feed.set_last_frame(o.frames);
+
+  std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
+  engine::Runtime& runtime = *runtime_owner;
+  if (!engine::scene_manager(runtime).LoadScene(scene)) {
+    screen.terminal.reset();
+    screen.held.reset();
+    return package_error(o.package, scene_file + " cannot be loaded (see the log above)");
+  }
+  log_opened(o, scene, screen.terminal != nullptr, feed.screen_size());
+  runtime.run(-1, 1.0 / 30);
+
+  const frontend::CellBuffer last = screen.frame();
+  const int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
+  tear_down(screen, runtime_owner);
+  if (o.screenshot && !write_last_frame(last, *o.screenshot)) return 1;
   return exit_code;
 }
 
