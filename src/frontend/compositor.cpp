@@ -187,6 +187,139 @@ void Compositor::draw_text(engine::Text& text, const Clip& clip) {
   }
 }
 
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+// The barycentric weights of one raster row at x = 0, and the pixels whose centres may lie in the
+// triangle.
+struct RowSpan {
+  float b0, b1;
+  int px0, px1;
+};
+
+}  // namespace
+
+struct Compositor::Paint {
+  Color tint;  // the canvas colour times the material's
+  bool grey = false;
+  const Color32* texels = nullptr;  // the main texture; null for none
+  int tw = 0, th = 0;
+
+  // False when the graphic is fully transparent.
+  bool take(const engine::Graphic& graphic) {
+    tint = graphic.canvasColor();
+    if (const auto& mat = graphic.material()) {
+      tint = {tint.r * mat->color.r, tint.g * mat->color.g, tint.b * mat->color.b, tint.a * mat->color.a};
+      grey = mat->grey();
+    }
+    if (tint.a <= 0) return false;
+    const engine::Texture2D* tex = graphic.mainTexture();
+    tw = tex ? tex->width() : 0;
+    th = tex ? tex->height() : 0;
+    texels = tex && tw > 0 && th > 0 ? tex->pixels().data() : nullptr;
+    return true;
+  }
+
+  // Multiplies `c` by the texel at (u, v), nearest, clamped to the edges.
+  void texture(float u, float v, Rgba& c) const {
+    const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+    const int ty = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(th))), 0, th - 1);
+    const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
+    c.r *= t.r * kInv255;
+    c.g *= t.g * kInv255;
+    c.b *= t.b * kInv255;
+    c.a *= t.a * kInv255;
+  }
+
+  void tint_and_grey(Rgba& c) const {
+    c.r *= tint.r;
+    c.g *= tint.g;
+    c.b *= tint.b;
+    c.a *= tint.a;
+    if (grey) c.r = c.g = c.b = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  }
+};
+
+// Barycentric weights are linear in x along a row: w = a * x + b, with `a` fixed for the triangle
+// and `b` per row (w2 = 1 - w0 - w1).
+struct Compositor::Triangle {
+  const engine::UIVertex* v[3];
+  Vector2 p[3];   // raster space: y down
+  float inv = 0;  // 1 / the signed area
+  float a0 = 0, a1 = 0;
+  bool flat = false;  // one colour at every corner
+
+  // False for a triangle without area.
+  bool place(const engine::Affine2D& m, int h, const engine::UIVertex* const (&corners)[3]) {
+    for (int k = 0; k < 3; ++k) {
+      v[k] = corners[k];
+      const Vector2 w = m.apply({v[k]->position.x, v[k]->position.y});
+      p[k] = {w.x, static_cast<float>(h) - w.y};
+    }
+    const float area = edge(p[0], p[1], p[2].x, p[2].y);
+    if (std::fabs(area) < 1e-9f) return false;
+    inv = 1.0f / area;
+    a0 = -(p[2].y - p[1].y) * inv;
+    a1 = -(p[0].y - p[2].y) * inv;
+    flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    return true;
+  }
+
+  // The row whose pixel centres lie at `cy`, within [x0, x1). Each edge bounds the span of centres
+  // inside, so only those pixels (and one either side, for rounding) are visited. False when the
+  // row misses the triangle.
+  bool row_span(float cy, int x0, int x1, RowSpan& row) const {
+    row.b0 = edge(p[1], p[2], 0, cy) * inv;
+    row.b1 = edge(p[2], p[0], 0, cy) * inv;
+    const float a2 = -a0 - a1, b2 = 1.0f - row.b0 - row.b1;
+    float lo = static_cast<float>(x0) + 0.5f, hi = static_cast<float>(x1) - 0.5f;
+    for (const auto& [a, b] : {std::pair{a0, row.b0}, std::pair{a1, row.b1}, std::pair{a2, b2}}) {
+      if (a > 0) {
+        lo = std::max(lo, -b / a);
+      } else if (a < 0) {
+        hi = std::min(hi, -b / a);
+      } else if (b < 0) {
+        return false;
+      }
+    }
+    if (lo > hi) return false;
+    row.px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
+    row.px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
+    return true;
+  }
+
+  // The colour at the point with weights w0, w1, w2: the corners' colours and uvs interpolated,
+  // then textured, tinted and greyed.
+  Rgba colour(float w0, float w1, float w2, const Paint& paint) const {
+    auto lerp = [&](float x, float y, float z) { return x * w0 + y * w1 + z * w2; };
+    Rgba c;
+    if (flat) {
+      const Color32 c0 = v[0]->color;
+      c = {c0.r * kInv255, c0.g * kInv255, c0.b * kInv255, c0.a * kInv255};
+    } else {
+      c = {lerp(v[0]->color.r, v[1]->color.r, v[2]->color.r) * kInv255,
+           lerp(v[0]->color.g, v[1]->color.g, v[2]->color.g) * kInv255,
+           lerp(v[0]->color.b, v[1]->color.b, v[2]->color.b) * kInv255,
+           lerp(v[0]->color.a, v[1]->color.a, v[2]->color.a) * kInv255};
+    }
+    if (paint.texels) {
+      paint.texture(lerp(v[0]->uv0.x, v[1]->uv0.x, v[2]->uv0.x), lerp(v[0]->uv0.y, v[1]->uv0.y, v[2]->uv0.y), c);
+    }
+    paint.tint_and_grey(c);
+    return c;
+  }
+};
+
+void Compositor::next_stamp() {
+  if (++stamp_id_ == 0) {  // wrapped: forget every stamp
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    stamp_id_ = 1;
+  }
+}
+
 void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
   const engine::RectTransform* rt = graphic.rectTransform();
   if (!rt) return;
@@ -195,101 +328,40 @@ void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
   const auto& idx = vh.indices();
   if (idx.empty()) return;
   const engine::Affine2D m = rt->localToWorld();
-  const int h = rows_ * 2;
-  Color tint = graphic.canvasColor();
-  bool grey = false;
-  if (const auto& mat = graphic.material()) {
-    tint = {tint.r * mat->color.r, tint.g * mat->color.g, tint.b * mat->color.b, tint.a * mat->color.a};
-    grey = mat->grey();
-  }
-  if (tint.a <= 0) return;
-  const engine::Texture2D* tex = graphic.mainTexture();
-  const int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
-  const auto* texels = tex && tw > 0 && th > 0 ? tex->pixels().data() : nullptr;
-
-  if (++stamp_id_ == 0) {  // wrapped: forget every stamp
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    stamp_id_ = 1;
-  }
+  Paint paint;
+  if (!paint.take(graphic)) return;
+  next_stamp();
   const int n = static_cast<int>(verts.size());
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     const int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
     if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
-    const engine::UIVertex* v[3] = {&verts[i0], &verts[i1], &verts[i2]};
-    Vector2 p[3];
-    for (int k = 0; k < 3; ++k) {
-      const Vector2 w = m.apply({v[k]->position.x, v[k]->position.y});
-      p[k] = {w.x, static_cast<float>(h) - w.y};  // raster space: y down
-    }
-    const float area = edge(p[0], p[1], p[2].x, p[2].y);
-    if (std::fabs(area) < 1e-9f) continue;
-    const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-    const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-    const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
-    const float inv = 1.0f / area;
-    // Barycentric weights are linear in x along a row: w = a * x + b. Each edge bounds the row's
-    // span of pixel centres, so only the pixels inside are visited.
-    const float a0 = -(p[2].y - p[1].y) * inv, a1 = -(p[0].y - p[2].y) * inv;
-    const bool flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
-    const Color32 c0 = v[0]->color;
-    for (int py = y0; py < y1; ++py) {
-      const float cy = static_cast<float>(py) + 0.5f;
-      const float b0 = edge(p[1], p[2], 0, cy) * inv, b1 = edge(p[2], p[0], 0, cy) * inv;
-      // w2 = 1 - w0 - w1
-      const float a2 = -a0 - a1, b2 = 1.0f - b0 - b1;
-      float lo = static_cast<float>(x0) + 0.5f, hi = static_cast<float>(x1) - 0.5f;
-      bool empty = false;
-      for (const auto& [a, b] : {std::pair{a0, b0}, std::pair{a1, b1}, std::pair{a2, b2}}) {
-        if (a > 0) {
-          lo = std::max(lo, -b / a);
-        } else if (a < 0) {
-          hi = std::min(hi, -b / a);
-        } else if (b < 0) {
-          empty = true;
-        }
-      }
-      if (empty || lo > hi) continue;
-      const int px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
-      const int px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
-      for (int px = px0; px < px1; ++px) {
-        const float cx = static_cast<float>(px) + 0.5f;
-        const float w0 = a0 * cx + b0, w1 = a1 * cx + b1;
-        const float w2 = 1.0f - w0 - w1;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const size_t pi = static_cast<size_t>(py) * columns_ + px;
-        if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
-        stamp_[pi] = stamp_id_;
-        auto lerp = [&](float x, float y, float z) { return x * w0 + y * w1 + z * w2; };
-        float r, g, b, a;
-        if (flat) {
-          r = c0.r * kInv255, g = c0.g * kInv255, b = c0.b * kInv255, a = c0.a * kInv255;
-        } else {
-          r = lerp(v[0]->color.r, v[1]->color.r, v[2]->color.r) * kInv255;
-          g = lerp(v[0]->color.g, v[1]->color.g, v[2]->color.g) * kInv255;
-          b = lerp(v[0]->color.b, v[1]->color.b, v[2]->color.b) * kInv255;
-          a = lerp(v[0]->color.a, v[1]->color.a, v[2]->color.a) * kInv255;
-        }
-        if (texels) {
-          const float u = lerp(v[0]->uv0.x, v[1]->uv0.x, v[2]->uv0.x);
-          const float vv = lerp(v[0]->uv0.y, v[1]->uv0.y, v[2]->uv0.y);
-          const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
-          const int ty = std::clamp(static_cast<int>(std::floor(vv * static_cast<float>(th))), 0, th - 1);
-          const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
-          r *= t.r * kInv255;
-          g *= t.g * kInv255;
-          b *= t.b * kInv255;
-          a *= t.a * kInv255;
-        }
-        r *= tint.r;
-        g *= tint.g;
-        b *= tint.b;
-        a *= tint.a;
-        if (grey) r = g = b = 0.299f * r + 0.587f * g + 0.114f * b;
-        if (a <= 0) continue;
-        pixels_[pi] = blend(pixels_[pi], r, g, b, a);
-        if (a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;
-      }
+    Triangle triangle;
+    if (!triangle.place(m, rows_ * 2, {&verts[i0], &verts[i1], &verts[i2]})) continue;
+    fill_triangle(triangle, paint, clip);
+  }
+}
+
+void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip& clip) {
+  const Vector2* p = t.p;
+  const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
+  const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
+  const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
+  const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+  for (int py = y0; py < y1; ++py) {
+    RowSpan row;
+    if (!t.row_span(static_cast<float>(py) + 0.5f, x0, x1, row)) continue;
+    for (int px = row.px0; px < row.px1; ++px) {
+      const float cx = static_cast<float>(px) + 0.5f;
+      const float w0 = t.a0 * cx + row.b0, w1 = t.a1 * cx + row.b1;
+      const float w2 = 1.0f - w0 - w1;
+      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      const size_t pi = static_cast<size_t>(py) * columns_ + px;
+      if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
+      stamp_[pi] = stamp_id_;
+      const Rgba c = t.colour(w0, w1, w2, paint);
+      if (c.a <= 0) continue;
+      pixels_[pi] = blend(pixels_[pi], c.r, c.g, c.b, c.a);
+      if (c.a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;
     }
   }
 }

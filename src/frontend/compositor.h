@@ -32,6 +32,13 @@ class Compositor {
     int x0, y0, x1, y1;  // raster pixels, top row 0, exclusive ends
   };
   void draw_mesh(engine::Graphic& graphic, const Clip& clip);
+  // A graphic's colouring besides its vertex colours, and one of its triangles on the raster
+  // (compositor.cpp).
+  struct Paint;
+  struct Triangle;
+  void fill_triangle(const Triangle& t, const Paint& paint, const Clip& clip);
+  // A new stamp for the next graphic, so each of its pixels is drawn once.
+  void next_stamp();
   void draw_text(engine::Text& text, const Clip& clip);
   // The GUI pass's labels, above everything else.
   void draw_gui_labels(engine::Runtime& runtime);
