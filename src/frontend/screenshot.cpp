@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -44,6 +45,158 @@ bool write_file(const std::string& path, const std::string& bytes, std::string& 
     return false;
   }
   return true;
+}
+
+// The screenshot font, scaled so that its advance fills a cell's width, and a coverage mask
+// (kPngCellWidth x kPngCellHeight) per glyph, made once per screenshot.
+class CellFont {
+ public:
+  CellFont() = default;
+  CellFont(const CellFont&) = delete;
+  CellFont& operator=(const CellFont&) = delete;
+
+  // Reads the font file; false with `error` set when it cannot be read or is not a font.
+  bool open(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+      error = "cannot read the font '" + path + "' (install fonts-dejavu-core)";
+      return false;
+    }
+    bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    // The font info points into bytes_, which stays put from here on.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    if (bytes_.empty() || stbtt_InitFont(&font_, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) {
+      error = "'" + path + "' is not a TrueType font";
+      return false;
+    }
+    measure();
+    return true;
+  }
+
+  const std::vector<uint8_t>& mask(char32_t g) {
+    auto it = masks_.find(g);
+    if (it != masks_.end()) return it->second;
+    return masks_.emplace(g, rasterise(g)).first->second;
+  }
+
+ private:
+  static constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
+
+  // The em size whose advance fills a cell's width, and the baseline that centres the text
+  // vertically in a cell.
+  void measure() {
+    int advance = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&font_, 'M', &advance, &lsb);
+    scale_ = advance > 0 ? static_cast<float>(cw) / static_cast<float>(advance)
+                         : stbtt_ScaleForPixelHeight(&font_, static_cast<float>(ch));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font_, &ascent, &descent, &gap);
+    const float text_height = static_cast<float>(ascent - descent) * scale_;
+    baseline_ = static_cast<int>(std::lround((ch - text_height) / 2 + static_cast<float>(ascent) * scale_));
+  }
+
+  // The glyph ('?' when the font lacks it) centred on its advance and set on the baseline.
+  std::vector<uint8_t> rasterise(char32_t g) const {
+    std::vector<uint8_t> m(static_cast<size_t>(cw * ch), 0);
+    int cp = static_cast<int>(g);
+    if (stbtt_FindGlyphIndex(&font_, cp) == 0) cp = '?';
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font_, cp, scale_, scale_, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return m;
+    std::vector<uint8_t> bitmap(static_cast<size_t>(w * h));
+    stbtt_MakeCodepointBitmap(&font_, bitmap.data(), w, h, w, scale_, scale_, cp);
+    int gx_lsb = 0, gadv = 0;
+    stbtt_GetCodepointHMetrics(&font_, cp, &gadv, &gx_lsb);
+    const int left = static_cast<int>(std::lround((cw - static_cast<float>(gadv) * scale_) / 2)) + x0;
+    for (int y = 0; y < h; ++y) {
+      const int ty = baseline_ + y0 + y;
+      if (ty < 0 || ty >= ch) continue;
+      for (int x = 0; x < w; ++x) {
+        const int tx = left + x;
+        if (tx < 0 || tx >= cw) continue;
+        m[static_cast<size_t>(ty * cw + tx)] = std::max(m[static_cast<size_t>(ty * cw + tx)], bitmap[y * w + x]);
+      }
+    }
+    return m;
+  }
+
+  std::string bytes_;
+  stbtt_fontinfo font_{};
+  float scale_ = 0;
+  int baseline_ = 0;
+  std::unordered_map<char32_t, std::vector<uint8_t>> masks_;
+};
+
+// The picture the PNG holds: 8-bit RGB, top row first.
+class RgbImage {
+ public:
+  RgbImage(int width, int height) : width_(width), height_(height), rgb_(static_cast<size_t>(width) * height * 3) {}
+
+  void put(int x, int y, uint32_t c) {
+    uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
+    p[0] = static_cast<uint8_t>(c >> 16);
+    p[1] = static_cast<uint8_t>(c >> 8);
+    p[2] = static_cast<uint8_t>(c);
+  }
+
+  // The PNG file's bytes; false with `error` set when encoding fails.
+  bool encode(std::string& png, std::string& error) const {
+    auto sink = [](void* ctx, void* bytes, int size) {
+      static_cast<std::string*>(ctx)->append(static_cast<const char*>(bytes), static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(sink, &png, width_, height_, 3, rgb_.data(), width_ * 3) == 0) {
+      error = "cannot encode the PNG image";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> rgb_;
+};
+
+bool is_block(char32_t g) { return g == U'\u2580' || g == U'\u2584' || g == U'\u2588' || g == U' '; }
+
+// Block elements are drawn exactly, so image pixels meet without seams.
+void draw_block(RgbImage& image, int ox, int oy, char32_t g, const Cell& c) {
+  constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
+  for (int y = 0; y < ch; ++y) {
+    const bool top = y < ch / 2;
+    const bool lit = g == U'\u2588' || (g == U'\u2580' && top) || (g == U'\u2584' && !top);
+    for (int x = 0; x < cw; ++x) image.put(ox + x, oy + y, lit ? c.fg : c.bg);
+  }
+}
+
+// Any other glyph: its coverage mixes the cell's foreground over its background.
+void draw_glyph(RgbImage& image, int ox, int oy, const std::vector<uint8_t>& m, const Cell& c) {
+  constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
+  for (int y = 0; y < ch; ++y) {
+    for (int x = 0; x < cw; ++x) {
+      const unsigned a = m[static_cast<size_t>(y * cw + x)];
+      auto mix = [a](uint32_t fg, uint32_t bg, int shift) {
+        const unsigned f = (fg >> shift) & 0xFF, b = (bg >> shift) & 0xFF;
+        return ((f * a + b * (255 - a) + 127) / 255) << shift;
+      };
+      image.put(ox + x, oy + y, mix(c.fg, c.bg, 16) | mix(c.fg, c.bg, 8) | mix(c.fg, c.bg, 0));
+    }
+  }
+}
+
+void draw_cells(const CellBuffer& screen, CellFont& font, RgbImage& image) {
+  for (int cy = 0; cy < screen.height(); ++cy) {
+    for (int cx = 0; cx < screen.width(); ++cx) {
+      const Cell& c = screen.at(cx, cy);
+      const char32_t g = printable(c.glyph);
+      const int ox = cx * kPngCellWidth, oy = cy * kPngCellHeight;
+      if (is_block(g)) {
+        draw_block(image, ox, oy, g, c);
+      } else {
+        draw_glyph(image, ox, oy, font.mask(g), c);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -96,106 +249,17 @@ std::string to_ansi(const CellBuffer& screen) {
 }
 
 bool write_png(const CellBuffer& screen, const std::string& path, std::string& error, const std::string& font_path) {
-  std::ifstream f(font_path, std::ios::binary);
-  if (!f) {
-    error = "cannot read the font '" + font_path + "' (install fonts-dejavu-core)";
-    return false;
-  }
-  const std::string font_bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  stbtt_fontinfo font;
-  const auto* data = reinterpret_cast<const unsigned char*>(font_bytes.data());
-  if (font_bytes.empty() || stbtt_InitFont(&font, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) {
-    error = "'" + font_path + "' is not a TrueType font";
-    return false;
-  }
-  constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
-  // The em size whose advance fills a cell's width.
-  int advance = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&font, 'M', &advance, &lsb);
-  const float scale = advance > 0 ? static_cast<float>(cw) / static_cast<float>(advance)
-                                  : stbtt_ScaleForPixelHeight(&font, static_cast<float>(ch));
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
-  const float text_height = static_cast<float>(ascent - descent) * scale;
-  const int baseline = static_cast<int>(std::lround((ch - text_height) / 2 + static_cast<float>(ascent) * scale));
-
-  // Coverage masks (cw x ch) per glyph, made once per screenshot.
-  std::unordered_map<char32_t, std::vector<uint8_t>> masks;
-  auto mask_of = [&](char32_t g) -> const std::vector<uint8_t>& {
-    auto it = masks.find(g);
-    if (it != masks.end()) return it->second;
-    std::vector<uint8_t> m(static_cast<size_t>(cw * ch), 0);
-    int cp = static_cast<int>(g);
-    if (stbtt_FindGlyphIndex(&font, cp) == 0) cp = '?';
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&font, cp, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    if (w > 0 && h > 0) {
-      std::vector<uint8_t> bitmap(static_cast<size_t>(w * h));
-      stbtt_MakeCodepointBitmap(&font, bitmap.data(), w, h, w, scale, scale, cp);
-      int gx_lsb = 0, gadv = 0;
-      stbtt_GetCodepointHMetrics(&font, cp, &gadv, &gx_lsb);
-      const int left = static_cast<int>(std::lround((cw - static_cast<float>(gadv) * scale) / 2)) + x0;
-      for (int y = 0; y < h; ++y) {
-        const int ty = baseline + y0 + y;
-        if (ty < 0 || ty >= ch) continue;
-        for (int x = 0; x < w; ++x) {
-          const int tx = left + x;
-          if (tx < 0 || tx >= cw) continue;
-          m[static_cast<size_t>(ty * cw + tx)] = std::max(m[static_cast<size_t>(ty * cw + tx)], bitmap[y * w + x]);
-        }
-      }
-    }
-    return masks.emplace(g, std::move(m)).first->second;
-  };
-
-  const int W = screen.width() * cw, H = screen.height() * ch;
+  CellFont font;
+  if (!font.open(font_path, error)) return false;
+  const int W = screen.width() * kPngCellWidth, H = screen.height() * kPngCellHeight;
   if (W <= 0 || H <= 0) {
     error = "the screen is empty";
     return false;
   }
-  std::vector<uint8_t> rgb(static_cast<size_t>(W) * H * 3);
-  auto put = [&](int x, int y, uint32_t c) {
-    uint8_t* p = &rgb[(static_cast<size_t>(y) * W + x) * 3];
-    p[0] = static_cast<uint8_t>(c >> 16);
-    p[1] = static_cast<uint8_t>(c >> 8);
-    p[2] = static_cast<uint8_t>(c);
-  };
-  for (int cy = 0; cy < screen.height(); ++cy) {
-    for (int cx = 0; cx < screen.width(); ++cx) {
-      const Cell& c = screen.at(cx, cy);
-      const char32_t g = printable(c.glyph);
-      const int ox = cx * cw, oy = cy * ch;
-      // Block elements are drawn exactly, so image pixels meet without seams.
-      if (g == U'\u2580' || g == U'\u2584' || g == U'\u2588' || g == U' ') {
-        for (int y = 0; y < ch; ++y) {
-          const bool top = y < ch / 2;
-          const bool lit = g == U'\u2588' || (g == U'\u2580' && top) || (g == U'\u2584' && !top);
-          for (int x = 0; x < cw; ++x) put(ox + x, oy + y, lit ? c.fg : c.bg);
-        }
-        continue;
-      }
-      const auto& m = mask_of(g);
-      for (int y = 0; y < ch; ++y) {
-        for (int x = 0; x < cw; ++x) {
-          const unsigned a = m[static_cast<size_t>(y * cw + x)];
-          auto mix = [a](uint32_t fg, uint32_t bg, int shift) {
-            const unsigned f = (fg >> shift) & 0xFF, b = (bg >> shift) & 0xFF;
-            return ((f * a + b * (255 - a) + 127) / 255) << shift;
-          };
-          put(ox + x, oy + y, mix(c.fg, c.bg, 16) | mix(c.fg, c.bg, 8) | mix(c.fg, c.bg, 0));
-        }
-      }
-    }
-  }
+  RgbImage image(W, H);
+  draw_cells(screen, font, image);
   std::string png;
-  auto sink = [](void* ctx, void* bytes, int size) {
-    static_cast<std::string*>(ctx)->append(static_cast<const char*>(bytes), static_cast<size_t>(size));
-  };
-  if (stbi_write_png_to_func(sink, &png, W, H, 3, rgb.data(), W * 3) == 0) {
-    error = "cannot encode the PNG image";
-    return false;
-  }
+  if (!image.encode(png, error)) return false;
   return write_file(path, png, error);
 }
 
