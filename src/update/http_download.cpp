@@ -64,28 +64,103 @@ bool HttpDownload::Fail(const std::string& message) {
   return false;
 }
 
-engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
-  engine::log().info("m_RemoteUrl: " + self->m_RemoteUrl);
+// A temporary file that exists is resumed: `held` is its length, asked for as a Range.
+bool HttpDownload::OpenTempFile(int64_t& held) {
   std::error_code ec;
-  const bool resume = fs::exists(self->m_TempFilePath, ec);
-  self->m_FileStream = std::fopen(self->m_TempFilePath.c_str(), resume ? "ab" : "wb");
-  if (!self->m_FileStream) {
-    self->Fail(self->m_RemoteUrl + ": cannot write '" + self->m_TempFilePath + "'");
-    co_return;
-  }
-  int64_t held = resume ? static_cast<int64_t>(fs::file_size(self->m_TempFilePath, ec)) : 0;
+  const bool resume = fs::exists(m_TempFilePath, ec);
+  m_FileStream = std::fopen(m_TempFilePath.c_str(), resume ? "ab" : "wb");
+  if (!m_FileStream) return Fail(m_RemoteUrl + ": cannot write '" + m_TempFilePath + "'");
+  held = resume ? static_cast<int64_t>(fs::file_size(m_TempFilePath, ec)) : 0;
+  return true;
+}
 
+// Waits (up to kTimeout) for the response headers.
+bool HttpDownload::SendRequest(int64_t held) {
   engine::HttpStream::Options options;
   options.timeout = kTimeout;
   options.useProxy = false;
   options.keepAlive = false;
   if (held > 0) options.headers.emplace_back("Range", "bytes=" + std::to_string(held) + "-");
-  self->m_Response = std::make_unique<engine::HttpStream>();
-  engine::HttpStream& response = *self->m_Response;
-  if (!response.Open(self->m_RemoteUrl, options)) {
-    self->Fail(self->m_RemoteUrl + ": " + response.error());
-    co_return;
+  m_Response = std::make_unique<engine::HttpStream>();
+  if (!m_Response->Open(m_RemoteUrl, options)) return Fail(m_RemoteUrl + ": " + m_Response->error());
+  return true;
+}
+
+// `total` is -1 when the answer does not say its length.
+bool HttpDownload::AnnounceTotal(int64_t total) {
+  m_FileTotalLength = total;
+  if (m_ExpectedSize >= 0 && m_FileTotalLength > m_ExpectedSize) {
+    return Fail(m_RemoteUrl + ": the answer is longer than the file's " + std::to_string(m_ExpectedSize) + " bytes");
   }
+  RaiseContentLength(m_FileTotalLength);
+  return true;
+}
+
+bool HttpDownload::WantsMore() const {
+  return !m_Stopped && (m_FileTotalLength < 0 || m_FileLoadedLength < m_FileTotalLength);
+}
+
+int64_t HttpDownload::ReceiveBlock(std::vector<uint8_t>& block) {
+  const int64_t n = m_Response->Read(block);
+  if (n < 0) {
+    Fail(m_RemoteUrl + ": " + m_Response->error());
+    return -1;
+  }
+  if (n == 0) return 0;
+  if (std::fwrite(block.data(), 1, static_cast<size_t>(n), m_FileStream) != static_cast<size_t>(n)) {
+    Fail(m_RemoteUrl + ": cannot write '" + m_TempFilePath + "'");
+    return -1;
+  }
+  m_FileLoadedLength += n;
+  ReportReceived(n);
+  return n;
+}
+
+void HttpDownload::ReportReceived(int64_t n) {
+  if (m_FileTotalLength > 0) {
+    RaiseProgress(
+        std::clamp(static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength), 0.0f, 1.0f));
+  }
+  RaiseReceiveData(n);
+}
+
+// The whole body arrived and, when the version entry says what it holds, the file matches it.
+bool HttpDownload::VerifyTempFile() {
+  if (m_FileTotalLength >= 0 && m_FileLoadedLength < m_FileTotalLength) {
+    // The connection ended early: the temporary file stays for a later resume.
+    return Fail(m_RemoteUrl + ": the transfer ended after " + std::to_string(m_FileLoadedLength) + " of " +
+                std::to_string(m_FileTotalLength) + " bytes");
+  }
+  if (ExpectsContent()) {
+    const std::string mismatch = CheckContent(m_TempFilePath, std::nullopt);
+    if (!mismatch.empty()) {
+      std::error_code ec;
+      fs::remove(m_TempFilePath, ec);
+      return Fail(m_RemoteUrl + ": the downloaded file does not match its version entry (" + mismatch + ")");
+    }
+  }
+  return true;
+}
+
+// Moves the verified temporary file to its place and completes.
+void HttpDownload::Finish() {
+  if (!VerifyTempFile()) return;
+  std::error_code ec;
+  fs::rename(m_TempFilePath, m_LocalFilePath, ec);
+  if (ec) {
+    Fail(m_RemoteUrl + ": cannot move the temporary file to '" + m_LocalFilePath + "': " + ec.message());
+    return;
+  }
+  m_Running = false;
+  RaiseComplete(true);
+}
+
+engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
+  engine::log().info("m_RemoteUrl: " + self->m_RemoteUrl);
+  int64_t held = 0;
+  if (!self->OpenTempFile(held)) co_return;
+  if (!self->SendRequest(held)) co_return;
+  engine::HttpStream& response = *self->m_Response;
   const long status = response.statusCode();
   if (status < 200 || status >= 300) {
     self->Fail(self->m_RemoteUrl + ": HTTP " + std::to_string(status));
@@ -108,57 +183,17 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
   }
   self->m_FileLoadedLength = held;
   const int64_t announced = response.contentLength();
-  self->m_FileTotalLength = announced >= 0 ? announced + held : -1;
-  if (self->m_ExpectedSize >= 0 && self->m_FileTotalLength > self->m_ExpectedSize) {
-    self->Fail(self->m_RemoteUrl + ": the answer is longer than the file's " + std::to_string(self->m_ExpectedSize) +
-               " bytes");
-    co_return;
-  }
-  self->RaiseContentLength(self->m_FileTotalLength);
+  if (!self->AnnounceTotal(announced >= 0 ? announced + held : -1)) co_return;
 
   std::vector<uint8_t> block(kBlockSize);
-  while (!self->m_Stopped && (self->m_FileTotalLength < 0 || self->m_FileLoadedLength < self->m_FileTotalLength)) {
-    const int64_t n = response.Read(block);
-    if (n < 0) {
-      self->Fail(self->m_RemoteUrl + ": " + response.error());
-      co_return;
-    }
+  while (self->WantsMore()) {
+    const int64_t n = self->ReceiveBlock(block);
+    if (n < 0) co_return;
     if (n == 0) break;
-    if (std::fwrite(block.data(), 1, static_cast<size_t>(n), self->m_FileStream) != static_cast<size_t>(n)) {
-      self->Fail(self->m_RemoteUrl + ": cannot write '" + self->m_TempFilePath + "'");
-      co_return;
-    }
-    self->m_FileLoadedLength += n;
-    if (self->m_FileTotalLength > 0) {
-      self->RaiseProgress(std::clamp(
-          static_cast<float>(self->m_FileLoadedLength) / static_cast<float>(self->m_FileTotalLength), 0.0f, 1.0f));
-    }
-    self->RaiseReceiveData(n);
     co_yield engine::NextFrame{};
   }
   self->m_Response.reset();
   self->CloseFile();
   if (self->m_Stopped) co_return;
-  if (self->m_FileTotalLength >= 0 && self->m_FileLoadedLength < self->m_FileTotalLength) {
-    // The connection ended early: the temporary file stays for a later resume.
-    self->Fail(self->m_RemoteUrl + ": the transfer ended after " + std::to_string(self->m_FileLoadedLength) + " of " +
-               std::to_string(self->m_FileTotalLength) + " bytes");
-    co_return;
-  }
-  if (self->ExpectsContent()) {
-    const std::string mismatch = self->CheckContent(self->m_TempFilePath, std::nullopt);
-    if (!mismatch.empty()) {
-      fs::remove(self->m_TempFilePath, ec);
-      self->Fail(self->m_RemoteUrl + ": the downloaded file does not match its version entry (" + mismatch + ")");
-      co_return;
-    }
-  }
-  fs::rename(self->m_TempFilePath, self->m_LocalFilePath, ec);
-  if (ec) {
-    self->Fail(self->m_RemoteUrl + ": cannot move the temporary file to '" + self->m_LocalFilePath +
-               "': " + ec.message());
-    co_return;
-  }
-  self->m_Running = false;
-  self->RaiseComplete(true);
+  self->Finish();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object/routine.h"
 #include "engine/web/web_request_stream.h"
@@ -33,6 +34,16 @@ class HttpDownload final : public AbstractDownload {
 
  private:
   static engine::Routine Progress(std::shared_ptr<HttpDownload> self);
+  // The steps of Progress; a false return means the step has failed the download.
+  bool OpenTempFile(int64_t& held);
+  bool SendRequest(int64_t held);
+  bool AnnounceTotal(int64_t total);
+  bool WantsMore() const;
+  // Reads one block into the temporary file: its size, 0 at the end of the body, -1 on failure.
+  int64_t ReceiveBlock(std::vector<uint8_t>& block);
+  void ReportReceived(int64_t n);
+  bool VerifyTempFile();
+  void Finish();
   bool Fail(const std::string& message);
   void CloseFile();
 
