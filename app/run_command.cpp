@@ -23,6 +23,7 @@
 #include "frontend/input_script.h"
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
+#include "script/bridge/protected_call.h"
 #include "shell/setup/host_setup.h"
 
 namespace kel::app {
@@ -56,6 +57,7 @@ constexpr const char* kRunUsage =
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
+    "3 a headless run in which a script error reached the host (so a game's CI catches it),\n"
     "130 stopped by Ctrl-C.\n";
 
 int usage_error(const std::string& message) {
@@ -376,9 +378,15 @@ int run_command(std::span<const std::string_view> args) {
   runtime.run(-1, 1.0 / 30);
 
   const frontend::CellBuffer last = screen.frame();
-  const int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
+  const bool headless = screen.terminal == nullptr;
+  int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
   tear_down(screen, runtime_owner);
   if (o.screenshot && !write_last_frame(last, *o.screenshot)) return 1;
+  if (const size_t errors = K4Engine::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
+    std::fprintf(stderr, "kel run: %zu script error%s reached the host (see the log above); exit code 3\n", errors,
+                 errors == 1 ? "" : "s");
+    exit_code = 3;
+  }
   return exit_code;
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "script/bridge/protected_call.h"
 #include "script/bridge/script_table.h"
 #include "script/module_resolution.h"
 #include "shell/config/game_config.h"
@@ -60,7 +61,10 @@ void LuaManager::DoString(const std::string& file, const std::string& chuckName,
   auto env = require_env("DoString");
   std::string resolved = file;
   std::optional<std::string> text = LoadFile(resolved);
-  if (!text) throw bridge::ScriptError("cannot find the module '" + file + "' (looked for '" + resolved + "')");
+  if (!text) {
+    bridge::count_uncaught_script_error();  // a script named a module the game does not have
+    throw bridge::ScriptError("cannot find the module '" + file + "' (looked for '" + resolved + "')");
+  }
   env->DoString(*text, chuckName, table);
 }
 

@@ -58,7 +58,12 @@ bool AppMain::callScript(const char* what, const std::function<void()>& call) {
     call();
     return true;
   } catch (const std::exception& e) {
-    engine::log().error(std::string("AppMain: ") + what + " failed: " + e.what());
+    const std::string line = std::string("AppMain: ") + what + " failed: " + e.what();
+    if (engine::Runtime* rt = engine::Runtime::current()) {
+      rt->report_failure(line);  // a step failing every frame is logged once, with its count
+    } else {
+      engine::log().error(line);
+    }
     return false;
   }
 }

@@ -1,5 +1,7 @@
 #include "ui/ui_panel.h"
 
+#include "engine/object/runtime.h"
+
 #include <exception>
 
 #include "engine/object/game_object.h"
@@ -43,7 +45,7 @@ void UIPanel::call(const bridge::LuaFunction& fn, const char* what) {
   try {
     fn.Call();
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": " + what + " failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName + ": " + what + " failed: " + e.what());
   }
 }
 
@@ -52,7 +54,7 @@ void UIPanel::call(const bridge::LuaFunction& fn, const char* what, const std::s
   try {
     fn.Call(arg);
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": " + what + " failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName + ": " + what + " failed: " + e.what());
   }
 }
 

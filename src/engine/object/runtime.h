@@ -123,9 +123,12 @@ class Runtime {
     return added;
   }
 
-  // Failures of behaviours' callbacks so far, repeats included. Each distinct failure is logged
-  // when it first happens; one that repeats (an Update failing every frame) is logged once more
-  // with its count when the application quits or the engine instance ends.
+  // Logs the failure of a callback the frame loop ran (a behaviour's, or a script function a
+  // behaviour called for it). Each distinct line is logged when it first happens; one that
+  // repeats (an Update failing every frame) is logged once more with its count when the
+  // application quits or the engine instance ends.
+  void report_failure(std::string line);
+  // Failures reported so far, repeats included.
   size_t failure_count() const { return failure_count_; }
 
   // Behaviours being updated this frame; for benchmarks and diagnostics.
@@ -145,7 +148,6 @@ class Runtime {
   void remove_from_owner(GameObject& go);
   template <class F>
   void guarded_callback(Behaviour& b, const char* what, F&& f);
-  void report_failure(std::string line);
   void report_repeats();
 
   Clock& clock_;

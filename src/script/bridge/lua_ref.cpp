@@ -81,6 +81,7 @@ int begin_fast_call(StateLife& life, const LuaRef& table, const char* name) {
   }
   if (lua_getfield(L, -1, name) != LUA_TFUNCTION) {
     lua_settop(L, top);
+    count_uncaught_script_error();
     throw ScriptError(std::string("no such function ") + name);
   }
   lua_pushvalue(L, -2);  // the table as the first argument; the copy below is dropped afterwards
@@ -102,7 +103,10 @@ void end_fast_call(StateLife& life, int handler, int nargs) {
   lua_settop(L, handler - 1);
   --life.depth;
   if (life.retired) life.close_if_idle();
-  if (status != LUA_OK) throw ScriptError(failure);
+  if (status != LUA_OK) {
+    count_uncaught_script_error();
+    throw ScriptError(failure);
+  }
 }
 
 }  // namespace detail

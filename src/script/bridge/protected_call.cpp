@@ -1,5 +1,7 @@
 #include "script/bridge/protected_call.h"
 
+#include <atomic>
+
 namespace K4Engine::bridge {
 
 std::string error_text(lua_State* L, int idx) {
@@ -27,6 +29,13 @@ int traceback_handler(lua_State* L) {
   return 1;
 }
 
+namespace {
+std::atomic<size_t> g_uncaught_script_errors{0};
+}
+
+size_t uncaught_script_errors() { return g_uncaught_script_errors.load(std::memory_order_relaxed); }
+void count_uncaught_script_error() { g_uncaught_script_errors.fetch_add(1, std::memory_order_relaxed); }
+
 void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   if (!life.open()) throw ScriptError("the interpreter has been disposed");
   lua_State* L = life.L;
@@ -48,7 +57,10 @@ void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   lua_settop(L, top);
   --life.depth;
   if (life.retired) life.close_if_idle();  // an interpreter disposed during the call closes now
-  if (status != LUA_OK) throw ScriptError(failure);
+  if (status != LUA_OK) {
+    count_uncaught_script_error();
+    throw ScriptError(failure);
+  }
 }
 
 }  // namespace K4Engine::bridge

@@ -21,6 +21,14 @@ int traceback_handler(lua_State* L);
 // The text of the error value at `idx` (a string, a __tostring result, or its type).
 std::string error_text(lua_State* L, int idx);
 
+// Script errors that reached the host (a call into an interpreter that failed), since the process
+// started. A failure in a nested call (script -> host -> script) counts as it reaches the host,
+// even if the outer script then catches it. kel run ends headless runs with its own exit code when
+// there were any.
+size_t uncaught_script_errors();
+// Counts one (the calls into interpreters do it; so does host code that fails a script's contract).
+void count_uncaught_script_error();
+
 // Runs the C function `trampoline` with `ctx` as a light userdata argument, protected. Throws
 // ScriptError on failure, or when the interpreter is closed or retired.
 void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx);
