@@ -89,7 +89,7 @@ engine::YieldValue ToYieldValue(lua_State* L, int idx) {
     if (!bridge::box_alive(*b)) bridge::raise_destroyed(L, *b);
     if (bridge::box_cast<engine::AsyncOperation>(*b)) return bridge::read_shared<engine::AsyncOperation>(L, idx);
     if (bridge::box_cast<engine::Enumerator>(*b)) return bridge::read_shared<engine::Enumerator>(L, idx);
-    if (auto* c = bridge::box_cast<engine::Coroutine>(*b)) return *c;
+    if (auto* c = bridge::box_cast<engine::RoutineHandle>(*b)) return *c;
   }
   luaL_error(L,
              "a script routine yielded a %s: yield nothing (next frame), a number of seconds, a host async "
@@ -108,7 +108,7 @@ void PushYieldValue(lua_State* L, const engine::YieldValue& value) {
           lua_pushnumber(L, w.seconds);
         } else if constexpr (std::is_same_v<W, engine::WaitUntil>) {
           lua_pushnil(L);
-        } else if constexpr (std::is_same_v<W, engine::Coroutine>) {
+        } else if constexpr (std::is_same_v<W, engine::RoutineHandle>) {
           bridge::push_copy(L, w);
         } else {
           bridge::push_shared(L, w);

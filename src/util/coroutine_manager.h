@@ -15,8 +15,8 @@ class CoroutineManager : public MonoSingleton<CoroutineManager> {
 
   // Starts `target` on this component (its first step runs before this returns) and returns the
   // engine's handle, empty when the routine ended in that first step.
-  engine::Coroutine Run(std::shared_ptr<engine::Enumerator> target) { return StartCoroutine(std::move(target)); }
-  engine::Coroutine Run(engine::Routine target) { return StartCoroutine(std::move(target)); }
+  engine::RoutineHandle Run(std::shared_ptr<engine::Enumerator> target) { return StartCoroutine(std::move(target)); }
+  engine::RoutineHandle Run(engine::Routine target) { return StartCoroutine(std::move(target)); }
 };
 
 }  // namespace K4Engine

@@ -211,7 +211,7 @@ TEST_F(CoroutineHandlerTest, FailingRoutineEndsWithoutAReport) {
 
 TEST_F(CoroutineHandlerTest, RunStartsARoutineOnTheManagerDirectly) {
   int steps = 0;
-  engine::Coroutine c = CoroutineManager::Instance()->Run(count_frames(steps, 2));
+  engine::RoutineHandle c = CoroutineManager::Instance()->Run(count_frames(steps, 2));
   EXPECT_EQ(steps, 1);
   EXPECT_TRUE(c.running());
   frames(2);

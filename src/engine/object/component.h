@@ -40,9 +40,9 @@ class Behaviour : public Component {
 
   // Runs the routine's first step before returning; later steps once per frame after Update.
   // Returns an empty handle when the routine ended in its first step.
-  Coroutine StartCoroutine(Routine routine);
-  Coroutine StartCoroutine(std::shared_ptr<Enumerator> routine);
-  void StopCoroutine(const Coroutine& routine);
+  RoutineHandle StartCoroutine(Routine routine);
+  RoutineHandle StartCoroutine(std::shared_ptr<Enumerator> routine);
+  void StopCoroutine(const RoutineHandle& routine);
   void StopAllCoroutines();
 
   // Lifecycle hooks, called by the engine.

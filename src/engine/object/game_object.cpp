@@ -84,11 +84,11 @@ void Behaviour::set_enabled(bool enabled) {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) {
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
   return StartCoroutine(std::make_shared<Routine>(std::move(routine)));
 }
 
-Coroutine Behaviour::StartCoroutine(std::shared_ptr<Enumerator> routine) {
+RoutineHandle Behaviour::StartCoroutine(std::shared_ptr<Enumerator> routine) {
   if (!gameObject().activeInHierarchy()) {
     log().error("Coroutine couldn't be started because the game object '" + gameObject().name() +
                 "' is inactive!");
@@ -97,7 +97,7 @@ Coroutine Behaviour::StartCoroutine(std::shared_ptr<Enumerator> routine) {
   return runtime().routines().start(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(const Coroutine& routine) { runtime().routines().stop(routine); }
+void Behaviour::StopCoroutine(const RoutineHandle& routine) { runtime().routines().stop(routine); }
 
 void Behaviour::StopAllCoroutines() { runtime().routines().stop_all(*this); }
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-bool Coroutine::running() const { return state_ && !state_->finished; }
+bool RoutineHandle::running() const { return state_ && !state_->finished; }
 
 bool Routine::MoveNext() {
   if (done()) return false;
@@ -32,7 +32,7 @@ RoutineScheduler::~RoutineScheduler() {
   for (auto& r : routines_) r->finished = true;
 }
 
-Coroutine RoutineScheduler::start(Behaviour& owner, std::shared_ptr<Enumerator> routine) {
+RoutineHandle RoutineScheduler::start(Behaviour& owner, std::shared_ptr<Enumerator> routine) {
   auto state = std::make_shared<RoutineState>();
   state->owner = Ref<Behaviour>(&owner);
   if (!routine) return {};
@@ -40,7 +40,7 @@ Coroutine RoutineScheduler::start(Behaviour& owner, std::shared_ptr<Enumerator> 
   ++owner.routine_count_;
   routines_.push_back(state);
   advance(*state);
-  return state->finished ? Coroutine() : Coroutine(state);
+  return state->finished ? RoutineHandle() : RoutineHandle(state);
 }
 
 void RoutineScheduler::finish(RoutineState& state) {
@@ -51,7 +51,7 @@ void RoutineScheduler::finish(RoutineState& state) {
   if (auto* owner = state.owner.get()) --owner->routine_count_;
 }
 
-void RoutineScheduler::stop(const Coroutine& routine) {
+void RoutineScheduler::stop(const RoutineHandle& routine) {
   if (routine.state()) finish(*routine.state());
 }
 

@@ -33,21 +33,21 @@ struct WaitUntil {  // tested once per frame after Update
 };
 
 // A started routine, as StartCoroutine returns it. Empty when the routine already ended.
-class Coroutine {
+class RoutineHandle {
  public:
-  Coroutine() = default;
-  explicit Coroutine(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
   bool running() const;
   explicit operator bool() const { return running(); }
   const std::shared_ptr<RoutineState>& state() const { return state_; }
-  bool operator==(const Coroutine& o) const { return state_ == o.state_; }
+  bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
 
  private:
   std::shared_ptr<RoutineState> state_;
 };
 
 using YieldValue = std::variant<std::monostate, WaitSeconds, WaitRealtime, WaitUntil,
-                                std::shared_ptr<AsyncOperation>, std::shared_ptr<Enumerator>, Coroutine>;
+                                std::shared_ptr<AsyncOperation>, std::shared_ptr<Enumerator>, RoutineHandle>;
 
 class Enumerator {
  public:

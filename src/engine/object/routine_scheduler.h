@@ -27,8 +27,8 @@ class RoutineScheduler {
   explicit RoutineScheduler(const Time& time) : time_(time) {}
   ~RoutineScheduler();
 
-  Coroutine start(Behaviour& owner, std::shared_ptr<Enumerator> routine);
-  void stop(const Coroutine& routine);
+  RoutineHandle start(Behaviour& owner, std::shared_ptr<Enumerator> routine);
+  void stop(const RoutineHandle& routine);
   void stop_all(Behaviour& owner);
   // One pass over the routines whose wait is over.
   void tick();

@@ -144,7 +144,7 @@ void bind_objects(Binder& b) {
         if (!routine) throw std::invalid_argument("no routine given");
         return b.StartCoroutine(std::move(routine));
       })
-      .method("StopCoroutine", [](engine::Behaviour& b, const engine::Coroutine& c) { b.StopCoroutine(c); })
+      .method("StopCoroutine", [](engine::Behaviour& b, const engine::RoutineHandle& c) { b.StopCoroutine(c); })
       .method<&engine::Behaviour::StopAllCoroutines>("StopAllCoroutines");
 }
 
@@ -270,7 +270,8 @@ void bind_routines(Binder& b) {
         PushYieldValue(L, e.Current());
         return Pushed{1};
       });
-  b.Class<engine::Coroutine>("engine.Coroutine").property("running", &engine::Coroutine::running);
+  // Scripts know a started routine by the name they know from StartCoroutine: Coroutine.
+  b.Class<engine::RoutineHandle>("engine.Coroutine").property("running", &engine::RoutineHandle::running);
 }
 
 void bind_resources(Binder& b) {

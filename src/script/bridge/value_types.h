@@ -9,4 +9,4 @@ KEL_SCRIPT_VALUE_TYPE(engine::Vector2);
 KEL_SCRIPT_VALUE_TYPE(engine::Vector3);
 KEL_SCRIPT_VALUE_TYPE(engine::Rect);
 KEL_SCRIPT_VALUE_TYPE(engine::Color);
-KEL_SCRIPT_VALUE_TYPE(engine::Coroutine);
+KEL_SCRIPT_VALUE_TYPE(engine::RoutineHandle);
