@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ascii/ascii_components.h"
+#include "ascii/ascii_registration.h"
 #include "ascii/ascii_effect.h"
 #include "ascii/ascii_effect_manager.h"
 #include "ascii/ascii_scene.h"

@@ -3,7 +3,7 @@
 // scene descriptions with their arrays, and the IUIASCIIObjectManager contract.
 #include <gtest/gtest.h>
 
-#include "ascii/ascii_components.h"
+#include "ascii/ascii_registration.h"
 #include "ascii/ui_ascii_object.h"
 #include "assets/k4_asset_bundle_loader.h"
 #include "engine/ui/text.h"

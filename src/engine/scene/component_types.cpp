@@ -4,7 +4,7 @@
 
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
-#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_registration.h"
 
 namespace engine {
 

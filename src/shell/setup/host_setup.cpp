@@ -1,6 +1,6 @@
 #include "shell/setup/host_setup.h"
 
-#include "ascii/ascii_components.h"
+#include "ascii/ascii_registration.h"
 #include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
 #include "script/bindings/bindings_modules.h"
@@ -8,10 +8,10 @@
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
-#include "shell/shell_components.h"
-#include "tasks/tasks_components.h"
-#include "ui/panel_components.h"
-#include "util/util_components.h"
+#include "shell/shell_registration.h"
+#include "tasks/tasks_registration.h"
+#include "ui/panel_registration.h"
+#include "util/util_registration.h"
 #include "engine/scene/component_types.h"
 
 namespace K4Engine {

@@ -1,4 +1,4 @@
-#include "tasks/tasks_components.h"
+#include "tasks/tasks_registration.h"
 
 #include "engine/content/component_registry.h"
 #include "tasks/qn_mono_coroutine_dealer.h"

@@ -1,4 +1,4 @@
-#include "ui/panel_components.h"
+#include "ui/panel_registration.h"
 
 #include "engine/content/component_registry.h"
 #include "ui/ui_panel.h"

@@ -1,4 +1,4 @@
-#include "shell/shell_components.h"
+#include "shell/shell_registration.h"
 
 #include "engine/content/component_registry.h"
 #include "script/lua_manager.h"

@@ -1,4 +1,4 @@
-#include "ascii/ascii_components.h"
+#include "ascii/ascii_registration.h"
 
 #include "ascii/ascii_effect.h"
 #include "ascii/ui_ascii_object.h"

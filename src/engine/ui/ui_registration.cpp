@@ -1,4 +1,4 @@
-#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_registration.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -1,4 +1,4 @@
-#include "util/util_components.h"
+#include "util/util_registration.h"
 
 #include "engine/content/component_registry.h"
 #include "util/capability.h"
