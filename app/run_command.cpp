@@ -16,7 +16,7 @@
 
 #include "app/commands.h"
 #include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"

@@ -17,7 +17,7 @@
 #include "assets/k4_loader.h"
 #include "assets/k4_text_asset_loader.h"
 #include "engine/content/asset_bundle.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "pack/packer.h"
 

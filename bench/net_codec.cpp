@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "engine/object/runtime.h"
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "net/frame_splitter.h"
 #include "net/kel_gs_client.h"
-#include "net/protocol_buf.h"
-#include "net/protocol_message.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_message.h"
 #include "script/lua_manager.h"
 #include "shell/setup/host_setup.h"
 #include "tasks/qn_mono_task_mgr.h"

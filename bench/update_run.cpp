@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "engine/object/clock.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "update/assets_version_manager.h"
 #include "util/coroutine_manager.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/content/asset_bundle.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {

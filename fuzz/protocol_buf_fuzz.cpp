@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "net/basic_client_verify_result.h"
+#include "net/s2c_basic_client_verify_result.h"
 #include "net/frame_splitter.h"
-#include "net/protocol_buf.h"
-#include "net/protocol_error.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_error.h"
 
 #ifndef FUZZ_CHECK
 #define FUZZ_CHECK(cond)           \

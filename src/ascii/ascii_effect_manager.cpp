@@ -6,7 +6,7 @@
 #include "engine/content/asset.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
 #include "ui/ui_panel_manager.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/base/json.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 namespace {

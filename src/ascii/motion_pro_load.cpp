@@ -1,7 +1,7 @@
 // MotionProHelper::Load: the motion's text asset through the typed loader, then the checked view.
 #include "ascii/motion_pro_helper.h"
 #include "assets/k4_text_asset_loader.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 MotionProRef MotionProHelper::Load(std::string_view name) {
   MotionProRef motion;

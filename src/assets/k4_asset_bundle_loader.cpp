@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "assets/bundle_path.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/content/asset_bundle_manifest.h"
 #include "util/coroutine_ex.h"

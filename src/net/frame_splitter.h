@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/protocol_common.h"
+#include "net/qn_protocol_common.h"
 
 namespace QNPackage {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "net/protocol_buf.h"
+#include "net/qn_protocol_buf.h"
 #include "net/script_dispatcher.h"
 
 KELGSClient::KELGSClient(std::string ip, std::int32_t port, std::int32_t type, std::string id, std::string token)

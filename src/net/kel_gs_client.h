@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "script/contract/ikel_gc2us_dispatcher.h"
 
 class KELGSClient : public QNPackage::_AQNBasicClient {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "net/protocol_buf.h"
+#include "net/qn_protocol_buf.h"
 #include "net/script_dispatcher.h"
 
 KELLSClient::KELLSClient(std::string _connectIp, std::int32_t _port, std::int32_t _clientType, std::string _userName,

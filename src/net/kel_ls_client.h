@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "script/contract/ikel_ls2gc_dispatcher.h"
 
 class KELLSClient : public QNPackage::_AQNBasicClient {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace QNPackage {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "net/protocol_common.h"
+#include "net/qn_protocol_common.h"
 
 namespace QNPackage {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "script/lua_libraries.h"
 
 namespace K4Engine {

@@ -1,6 +1,6 @@
 #include "script/lua_libraries.h"
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 #include <cstring>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "assets/k4_loader.h"
 #include "engine/object/input.h"
 #include "engine/ui/rect_transform_utility.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"

@@ -8,7 +8,7 @@
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
 #include "script/lua_manager.h"

@@ -4,7 +4,7 @@
 
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 

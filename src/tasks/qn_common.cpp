@@ -5,7 +5,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/object/game_object.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/base/strings.h"
 #include "util/date_time.h"
-#include "util/enum_names.h"
+#include "util/enum_info.h"
 
 namespace engine {
 class Transform;

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "engine/object/game_object.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 

@@ -6,7 +6,7 @@
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset.h"
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "util/log.h"

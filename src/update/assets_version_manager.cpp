@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_request_stream.h"
 #include "update/atomic_file.h"
 #include "update/content_signature.h"
-#include "update/network_helper.h"
+#include "update/net_work_helper.h"
 #include "update/relative_path_guard.h"
 #include "update/web_request_download.h"
 #include "util/coroutine_ex.h"

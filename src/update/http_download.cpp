@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "update/content_range.h"
 #include "util/coroutine_task_manager.h"
 #include "util/log.h"

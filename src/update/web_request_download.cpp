@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "update/content_range.h"
 #include "util/coroutine_ex.h"

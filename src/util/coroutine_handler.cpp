@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "util/coroutine_manager.h"
 
 namespace K4Engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "util/format.h"
 
 namespace K4Engine {

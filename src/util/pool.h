@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace Tolvo::Collections {
 

@@ -1,7 +1,7 @@
 #include "util/scene_object_pool.h"
 
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "shell/config/global_define.h"
 

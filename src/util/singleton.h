@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object/game_object.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 namespace K4Engine {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/content/font_asset.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/text.h"
 #include "frontend/headless_frontend.h"
 #include "support/motion_fixtures.h"

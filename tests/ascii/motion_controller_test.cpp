@@ -9,7 +9,7 @@
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
 #include "engine/object/clock.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "support/motion_fixtures.h"
 

@@ -13,7 +13,7 @@
 #define SCENE_JSON_FUZZ_NO_MAIN
 #include "../../fuzz/motion_fuzz.cpp"
 #include "../../fuzz/scene_json_fuzz.cpp"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "support/motion_fixtures.h"
 
 using namespace kel::test;

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/protocol_buf.h"
+#include "net/qn_protocol_buf.h"
 
 namespace {
 std::atomic<bool> g_armed{false};

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "support/task_scheduler_fixture.h"
 #include "support/tcp_test_server.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
 #include "script/lua_manager.h"

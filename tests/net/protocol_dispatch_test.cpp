@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
-#include "net/protocol_dispather.h"
-#include "net/protocol_message.h"
-#include "net/protocol_sub_order_dealer.h"
+#include "engine/base/logger.h"
+#include "net/qn_basic_protocol_dispather.h"
+#include "net/qn_protocol_message.h"
+#include "net/qn_basic_protocol_sub_order_dealer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "support/tcp_test_server.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bridge/bridge.h"
-#include "script/contract/ilua_k4button.h"
+#include "script/contract/ilua_k4_button.h"
 #include "script/lua_env.h"
 #include "support/script_test_support.h"
 

@@ -2,7 +2,7 @@
 // and built-in resources.
 #include <gtest/gtest.h>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/lua_env.h"
 #include "shell/config/game_config.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bridge/lua_allocator.h"
 #include "script/lua_manager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object/async_operation.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bridge/bridge.h"
 #include "script/lua_env.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/lua_env.h"
 #include "support/content_server.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"

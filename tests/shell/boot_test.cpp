@@ -9,7 +9,7 @@
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_asset_loader.h"
 #include "engine/content/asset_bundle.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/scene/scene_manager.h"
 #include "script/lua_manager.h"

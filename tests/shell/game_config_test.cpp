@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "shell/config/game_config.h"
 #include "shell/config/path_config.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "tasks/qn_cache_un_expand_controller.h"
 #include "tasks/qn_unsafe_cache_controller.h"
 #include "tasks/qn_unsafe_thread_cache_controller.h"

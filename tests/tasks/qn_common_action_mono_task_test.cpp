@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "support/task_scheduler_fixture.h"
 #include "tasks/qn_common_action_task_cache.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "tasks/qn_coroutine_dealer_mgr.h"
 

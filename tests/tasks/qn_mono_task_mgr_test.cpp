@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "support/task_scheduler_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "support/task_scheduler_fixture.h"
 #include "tasks/qn_mono_task_realtime_single_type_mgr.h"
 #include "tasks/qn_mono_task_timing_node.h"

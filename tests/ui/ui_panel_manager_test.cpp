@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/object/input.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/object/clock.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 using K4Engine::CoroutineTaskManager;

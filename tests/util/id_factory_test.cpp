@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"

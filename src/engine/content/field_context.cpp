@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "engine/base/json.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace engine {
 

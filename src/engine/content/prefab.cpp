@@ -1,6 +1,6 @@
 #include "engine/content/prefab.h"
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace engine {
 

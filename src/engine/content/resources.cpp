@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace fs = std::filesystem;
 

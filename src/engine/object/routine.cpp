@@ -4,7 +4,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/routine_scheduler.h"
 #include "engine/object/runtime.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace engine {
 

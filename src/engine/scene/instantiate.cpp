@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/content/component_registry.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/prefab_build.h"
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
 #include "engine/object/scene.h"

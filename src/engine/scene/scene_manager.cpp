@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "engine/object/scene.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas_scaler.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/ui_camera.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request_curl.h"

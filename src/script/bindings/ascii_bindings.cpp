@@ -12,7 +12,7 @@
 #include "ascii/ascii_renderer.h"
 #include "ascii/ascii_scene.h"
 #include "ascii/ui_ascii_object.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 

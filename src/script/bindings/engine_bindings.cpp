@@ -11,7 +11,7 @@
 #include "engine/object/async_operation.h"
 #include "engine/content/resources.h"
 #include "engine/object/input.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/player_prefs.h"
 #include "engine/object/runtime.h"
 #include "script/bindings/bindings_modules.h"

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <tuple>
 
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
-#include "net/protocol_buf.h"
-#include "net/protocol_common.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_common.h"
 #include "script/bridge/bridge.h"
 
 // One encoding object for the whole process.

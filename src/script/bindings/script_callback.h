@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "script/bridge/bridge.h"
 
 namespace K4Engine {

@@ -13,7 +13,7 @@
 #include "script/bridge/bridge.h"
 #include "update/assets_version_manager.h"
 #include "update/file_utility.h"
-#include "update/network_helper.h"
+#include "update/net_work_helper.h"
 
 namespace K4Engine {
 

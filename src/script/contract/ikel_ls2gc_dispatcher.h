@@ -6,7 +6,7 @@
 #include <string>
 
 #include "script/bridge/stack.h"
-#include "script/contract/script_interface_base.h"
+#include "script/contract/iscript_contract.h"
 
 namespace QNBasicProtocolPack {
 class QNProtocolBuf;

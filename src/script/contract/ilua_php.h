@@ -5,7 +5,7 @@
 #include <string>
 
 #include "script/bridge/stack.h"
-#include "script/contract/script_interface_base.h"
+#include "script/contract/iscript_contract.h"
 
 class ILua_PHP : public IScriptContract {
  public:

@@ -9,7 +9,7 @@
 
 #include "engine/object/component.h"
 #include "script/bridge/stack.h"
-#include "script/contract/script_interface_base.h"
+#include "script/contract/iscript_contract.h"
 
 class IUIASCIIObjectManager : public IScriptContract {
  public:

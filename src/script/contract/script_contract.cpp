@@ -3,7 +3,7 @@
 #include "script/contract/ikel_gc2us_dispatcher.h"
 #include "script/contract/ikel_ls2gc_dispatcher.h"
 #include "script/contract/ilua_app_main.h"
-#include "script/contract/ilua_k4button.h"
+#include "script/contract/ilua_k4_button.h"
 #include "script/contract/ilua_php.h"
 #include "script/contract/iui_ascii_object_manager.h"
 

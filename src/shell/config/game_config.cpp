@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/object/runtime.h"
 #include "engine/content/resources.h"

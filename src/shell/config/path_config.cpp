@@ -1,6 +1,6 @@
 #include "shell/config/path_config.h"
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 struct PathConfig::Paths {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "net/utf8_encoding.h"
+#include "net/qn_utf8_encoding.h"
 #include "util/string_helper.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"
 #include "pack/zip_writer.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/content/field_codec.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/test_components.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/player_prefs.h"
 #include "engine/object/runtime.h"
 #include "support/temp_package.h"

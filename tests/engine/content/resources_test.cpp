@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "support/temp_package.h"

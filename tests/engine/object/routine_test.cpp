@@ -1,7 +1,7 @@
 // Routines wait exactly as long as their waits say.
 #include <gtest/gtest.h>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/object/runtime.h"
 #include "engine/test_components.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/scene/instantiate.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"

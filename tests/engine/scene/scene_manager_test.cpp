@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "support/temp_package.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/scene/prefab_build.h"
 #include "engine/ui/rect_transform_utility.h"

@@ -1,6 +1,6 @@
 // The wire forms of the codec, byte for byte: numbers, strings, byte blocks, the zip forms with
 // their asymmetric ranges, short reads and refused writes, round trips.
-#include "net/protocol_buf.h"
+#include "net/qn_protocol_buf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "net/protocol_error.h"
+#include "net/qn_protocol_error.h"
 
 namespace {
 

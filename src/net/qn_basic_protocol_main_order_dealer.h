@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/protocol_sub_order_interface.h"
+#include "net/qn_basic_protocol_sub_order_interface.h"
 
 namespace QNBasicProtocolPack {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/protocol_message.h"
+#include "net/qn_protocol_message.h"
 
 namespace BasicServer {
 

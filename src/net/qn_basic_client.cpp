@@ -1,4 +1,4 @@
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -8,14 +8,14 @@
 #include <exception>
 #include <limits>
 
-#include "engine/base/log.h"
-#include "net/basic_client_err_mono_task.h"
-#include "net/basic_client_mes_deal_mono_task.h"
-#include "net/basic_client_obj_delegate_mono_task.h"
-#include "net/basic_client_verify_info.h"
-#include "net/basic_client_verify_result.h"
-#include "net/protocol_buf.h"
-#include "net/protocol_error.h"
+#include "engine/base/logger.h"
+#include "net/qn_basic_client_err_mono_task.h"
+#include "net/qn_basic_client_mes_deal_mono_task.h"
+#include "net/qn_basic_client_obj_delegate_mono_task.h"
+#include "net/c2s_basic_client_verify_info.h"
+#include "net/s2c_basic_client_verify_result.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_error.h"
 #include "net/tcp_connect_attempt.h"
 #include "tasks/qn_mono_task_mgr.h"
 

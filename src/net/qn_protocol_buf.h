@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "net/protocol_common.h"
-#include "net/utf8_encoding.h"
+#include "net/qn_protocol_common.h"
+#include "net/qn_utf8_encoding.h"
 
 namespace QNBasicProtocolPack {
 

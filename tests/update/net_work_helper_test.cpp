@@ -1,9 +1,9 @@
-#include "update/network_helper.h"
+#include "update/net_work_helper.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/object/clock.h"
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request_queue.h"
 #include "support/content_server.h"

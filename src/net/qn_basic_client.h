@@ -25,7 +25,7 @@
 #include "net/client_stat.h"
 #include "net/disconnect_reason.h"
 #include "net/frame_splitter.h"
-#include "net/protocol_structure.h"
+#include "net/qn_protocol_structure.h"
 #include "net/tcp_connection.h"
 
 namespace QNPackage {

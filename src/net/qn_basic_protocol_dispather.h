@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/protocol_main_order_dealer.h"
+#include "net/qn_basic_protocol_main_order_dealer.h"
 
 namespace QNBasicProtocolPack {
 

@@ -1,4 +1,4 @@
-#include "net/protocol_main_order_dealer.h"
+#include "net/qn_basic_protocol_main_order_dealer.h"
 
 #include <cxxabi.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace QNBasicProtocolPack {
 

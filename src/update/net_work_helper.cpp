@@ -1,4 +1,4 @@
-#include "update/network_helper.h"
+#include "update/net_work_helper.h"
 
 #include "util/coroutine_ex.h"
 #include "util/log.h"

@@ -1,4 +1,4 @@
-#include "net/basic_client_verify_result.h"
+#include "net/s2c_basic_client_verify_result.h"
 
 namespace BasicServer {
 

@@ -1,9 +1,9 @@
-#include "net/protocol_dispather.h"
+#include "net/qn_basic_protocol_dispather.h"
 
 #include <exception>
 #include <string>
 
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 namespace QNBasicProtocolPack {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "script/bridge/stack.h"
-#include "script/contract/script_interface_base.h"
+#include "script/contract/iscript_contract.h"
 
 class ILua_K4Button : public IScriptContract {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "net/protocol_common.h"
+#include "net/qn_protocol_common.h"
 
 namespace QNBasicProtocolPack {
 

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "client_fixture.h"
-#include "engine/base/log.h"
-#include "net/protocol_buf.h"
-#include "net/protocol_message.h"
+#include "engine/base/logger.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_message.h"
 
 namespace {
 

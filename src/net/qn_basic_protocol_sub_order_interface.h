@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "net/protocol_buf.h"
-#include "net/protocol_dealer.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_dealer.h"
 
 namespace QNBasicProtocolPack {
 

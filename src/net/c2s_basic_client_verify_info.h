@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net/protocol_message.h"
+#include "net/qn_protocol_message.h"
 
 namespace BasicServer {
 

@@ -1,4 +1,4 @@
-#include "net/protocol_message.h"
+#include "net/qn_protocol_message.h"
 
 namespace QNBasicProtocolPack {
 

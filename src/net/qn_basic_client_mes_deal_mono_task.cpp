@@ -1,6 +1,6 @@
-#include "net/basic_client_mes_deal_mono_task.h"
+#include "net/qn_basic_client_mes_deal_mono_task.h"
 
-#include "net/basic_client.h"
+#include "net/qn_basic_client.h"
 #include "tasks/qn_mono_task_mgr.h"
 
 namespace QNPackage {

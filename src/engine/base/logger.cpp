@@ -1,4 +1,4 @@
-#include "engine/base/log.h"
+#include "engine/base/logger.h"
 
 #include <unistd.h>
 

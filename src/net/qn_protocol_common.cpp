@@ -1,10 +1,10 @@
-#include "net/protocol_common.h"
+#include "net/qn_protocol_common.h"
 
 #include <bit>
 #include <limits>
 
-#include "net/protocol_buf.h"
-#include "net/protocol_error.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_error.h"
 
 namespace QNBasicProtocolPack {
 

@@ -1,4 +1,4 @@
-#include "net/protocol_buf.h"
+#include "net/qn_protocol_buf.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "net/protocol_error.h"
+#include "net/qn_protocol_error.h"
 
 namespace QNBasicProtocolPack {
 

@@ -1,4 +1,4 @@
-#include "net/basic_client_verify_info.h"
+#include "net/c2s_basic_client_verify_info.h"
 
 namespace BasicServer {
 

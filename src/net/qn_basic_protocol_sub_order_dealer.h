@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/base/log.h"
-#include "net/protocol_sub_order_interface.h"
+#include "engine/base/logger.h"
+#include "net/qn_basic_protocol_sub_order_interface.h"
 
 namespace QNBasicProtocolPack {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/protocol_common.h"
+#include "net/qn_protocol_common.h"
 #include "tasks/qn_base_mono_task.h"
 
 namespace QNPackage {

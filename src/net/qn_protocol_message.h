@@ -3,8 +3,8 @@
 // (PutUnzipBuf/ReadUnzipBuf, the fields in declaration order in their plain forms).
 #pragma once
 
-#include "net/protocol_buf.h"
-#include "net/protocol_structure.h"
+#include "net/qn_protocol_buf.h"
+#include "net/qn_protocol_structure.h"
 
 namespace QNBasicProtocolPack {
 
