@@ -321,7 +321,7 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   runtime->set_frontend(&feed);
   // Every host component type, the writable paths and the scripts' module texts, before the
   // first scene names any of them.
-  K4Engine::PrepareHost(*runtime);
+  kel::setup::PrepareHost(*runtime);
   return runtime;
 }
 
@@ -382,7 +382,7 @@ int run_command(std::span<const std::string_view> args) {
   int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
   tear_down(screen, runtime_owner);
   if (o.screenshot && !write_last_frame(last, *o.screenshot)) return 1;
-  if (const size_t errors = K4Engine::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
+  if (const size_t errors = kel::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
     std::fprintf(stderr, "kel run: %zu script error%s reached the host (see the log above); exit code 3\n", errors,
                  errors == 1 ? "" : "s");
     exit_code = 3;

@@ -166,7 +166,7 @@ void BM_TemplateCopyFloor(benchmark::State& state) {
   const auto from = s.renderer->grid().clearChars();
   std::vector<char16_t> to(from.size());
   for (auto _ : state) {
-    ascii::CopyUnits(from.data(), to.data(), from.size());
+    kel::ascii::CopyUnits(from.data(), to.data(), from.size());
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }

@@ -16,8 +16,8 @@
 
 #include "assets/k4_loader.h"
 #include "assets/k4_text_asset_loader.h"
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset_bundle.h"
 #include "engine/object/runtime.h"
 #include "pack/packer.h"
 

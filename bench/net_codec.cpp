@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "engine/object/runtime.h"
-#include "net/qn_basic_client.h"
 #include "net/frame_splitter.h"
 #include "net/kel_gs_client.h"
+#include "net/protocol_message.h"
+#include "net/qn_basic_client.h"
 #include "net/qn_protocol_buf.h"
-#include "net/qn_protocol_message.h"
 #include "script/lua_manager.h"
 #include "shell/setup/host_setup.h"
 #include "tasks/qn_mono_task_mgr.h"
@@ -40,7 +40,7 @@ using QNBasicProtocolPack::QNProtocolBuf;
 using QNBasicProtocolPack::QNProtocolCommon;
 
 // A typical game message: three ints, two strings, two zip longs.
-class S2C_Typical : public QNBasicProtocolPack::_AQNProtocolMessage {
+class S2C_Typical : public kel::net::ProtocolMessage {
  public:
   std::uint8_t getMainOrder() const override { return 4; }
   std::uint8_t getSubOrder() const override { return 2; }
@@ -152,7 +152,7 @@ QNBytes make_stream() {
 
 void BM_SplitFrames(benchmark::State& state) {
   const QNBytes stream = make_stream();
-  QNPackage::QNFrameSplitter splitter(128 * 1024, QNPackage::QNFrameSplitter::kDefaultMaxFrameSize, 64 * 1024);
+  kel::net::FrameSplitter splitter(128 * 1024, kel::net::FrameSplitter::kDefaultMaxFrameSize, 64 * 1024);
   std::size_t frames = 0;
   for (auto _ : state) {
     for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
@@ -327,7 +327,7 @@ void BM_ScriptDeliveryToReciveMessage(benchmark::State& state) {
   engine::ManualClock clock;
   engine::Runtime rt(clock);
   rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
-  K4Engine::InstallHostHooks();
+  kel::setup::InstallHostHooks();
   K4Engine::LuaManager::Instance()->Init();
   const auto& env = K4Engine::LuaManager::Env();
   env->DoString(R"lua(

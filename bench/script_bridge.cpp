@@ -19,7 +19,7 @@
 namespace {
 
 using K4Engine::LuaEnv;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 constexpr int kCallsPerLoop = 1000;
 

@@ -15,14 +15,14 @@ namespace {
 struct Run {
   engine::ManualClock clock;
   engine::Runtime rt{clock};
-  bench_ui::GridScene scene{rt};
+  kel::bench::GridScene scene{rt};
   int null_fd = ::open("/dev/null", O_WRONLY);
   std::unique_ptr<kel::frontend::TerminalFrontend> term;
   Run() {
     kel::frontend::TerminalOptions o;
     o.setup_terminal = false;
     o.output_fd = null_fd;
-    o.size = engine::ScreenSize{bench_ui::kScreenColumns, bench_ui::kScreenRows};
+    o.size = engine::ScreenSize{kel::bench::kScreenColumns, kel::bench::kScreenRows};
     term = std::make_unique<kel::frontend::TerminalFrontend>(o);
     scene.submit();
     term->present(rt);  // the first frame draws everything
@@ -50,7 +50,7 @@ BENCHMARK(BM_TerminalUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TerminalFivePercentChanged(benchmark::State& state) {
   Run run;
-  const int changed = bench_ui::kScreenColumns * bench_ui::kScreenRows / 20;  // 600 cells
+  const int changed = kel::bench::kScreenColumns * kel::bench::kScreenRows / 20;  // 600 cells
   const uint64_t bytes = run.term->bytes_written();
   const int64_t writes = run.term->writes();
   for (auto _ : state) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr engine::ScreenSize kScreen{bench_ui::kScreenColumns, bench_ui::kScreenRows};
+constexpr engine::ScreenSize kScreen{kel::bench::kScreenColumns, kel::bench::kScreenRows};
 
 struct NoScreen : engine::Frontend {
   engine::ScreenSize screen_size() const override { return kScreen; }
@@ -23,7 +23,7 @@ void BM_ComposeGridFrame(benchmark::State& state) {
   engine::Runtime rt(clock);
   NoScreen screen;
   rt.set_frontend(&screen);
-  bench_ui::GridScene scene(rt);
+  kel::bench::GridScene scene(rt);
   kel::frontend::Compositor compositor;
   kel::frontend::CellBuffer out;
   for (auto _ : state) {
@@ -38,10 +38,10 @@ BENCHMARK(BM_ComposeGridFrame)->Unit(benchmark::kMicrosecond);
 void BM_GridSubmitAndLayout(benchmark::State& state) {
   engine::ManualClock clock;
   engine::Runtime rt(clock);
-  bench_ui::GridScene scene(rt);
+  kel::bench::GridScene scene(rt);
   for (auto _ : state) {
     scene.submit();
-    benchmark::DoNotOptimize(scene.text().Layout(bench_ui::kGridColumns, bench_ui::kGridRows).glyphs().data());
+    benchmark::DoNotOptimize(scene.text().Layout(kel::bench::kGridColumns, kel::bench::kGridRows).glyphs().data());
   }
 }
 BENCHMARK(BM_GridSubmitAndLayout)->Unit(benchmark::kMicrosecond);
@@ -65,7 +65,7 @@ BENCHMARK(BM_ComposeEmptyScreen)->Unit(benchmark::kMicrosecond);
 void BM_GridScanFloor(benchmark::State& state) {
   engine::ManualClock clock;
   engine::Runtime rt(clock);
-  bench_ui::GridScene scene(rt);
+  kel::bench::GridScene scene(rt);
   const auto& units = scene.units();
   for (auto _ : state) {
     uint32_t sum = 0;

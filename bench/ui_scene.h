@@ -15,7 +15,7 @@
 #include "engine/object/runtime.h"
 #include "engine/ui/text.h"
 
-namespace bench_ui {
+namespace kel::bench {
 
 constexpr int kScreenColumns = 200, kScreenRows = 60;
 constexpr int kGridColumns = 120, kGridRows = 50;
@@ -95,4 +95,4 @@ class GridScene {
   std::mt19937 rng_{42};
 };
 
-}  // namespace bench_ui
+}  // namespace kel::bench

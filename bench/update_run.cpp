@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "update/assets_version_manager.h"
 #include "util/coroutine_manager.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset_bundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {

@@ -31,7 +31,7 @@
   } while (0)
 #endif
 
-namespace motion_fuzz {
+namespace kel::fuzz::motion {
 
 constexpr int32_t kColumns = 20;
 constexpr int32_t kRows = 10;
@@ -48,7 +48,7 @@ inline std::u16string GridTemplate() {
 }
 
 // True when everything but the colour digits and glyphs of the cells still is the template.
-inline bool OnlyCellsChanged(const ascii::ASCIIGrid& grid) {
+inline bool OnlyCellsChanged(const kel::ascii::ASCIIGrid& grid) {
   const auto r = grid.renderChars();
   const auto t = grid.clearChars();
   if (r.size() != t.size()) return false;
@@ -64,7 +64,7 @@ inline bool OnlyCellsChanged(const ascii::ASCIIGrid& grid) {
 inline void one_input(const uint8_t* data, size_t size) {
   static engine::ManualClock clock;
   static engine::Runtime runtime(clock);
-  ascii::ASCIIGrid grid;
+  kel::ascii::ASCIIGrid grid;
   grid.SetTemplate(GridTemplate(), kColumns, kRows);
 
   const MotionProRef motion = MotionProHelper::FromBytes(std::span(data, size));
@@ -110,11 +110,11 @@ inline void one_input(const uint8_t* data, size_t size) {
   controller.Dispose();
 }
 
-}  // namespace motion_fuzz
+}  // namespace kel::fuzz::motion
 
 #ifndef MOTION_FUZZ_NO_MAIN
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  motion_fuzz::one_input(data, size);
+  kel::fuzz::motion::one_input(data, size);
   return 0;
 }
 #endif

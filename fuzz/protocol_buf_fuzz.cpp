@@ -1,13 +1,13 @@
 // libFuzzer harness for the wire codec: arbitrary bytes are read through QNProtocolBuf and
 // QNProtocolCommon (every read kind, the zip forms, strings and byte blocks), fed to the frame
 // splitter in chunks the input chooses, read as a verify result, and used as values for a
-// write-then-read round trip. Reads may fail only with QNProtocolError; a round trip must give
+// write-then-read round trip. Reads may fail only with ProtocolError; a round trip must give
 // back what was written; decoded strings must be well-formed UTF-8.
 //
 // Not built by CMake (the ordinary build runs it over seeded inputs in tests/net). Build and run
 // it with clang's libFuzzer from the repository root, with these sources from src/net:
-// protocol_buf, protocol_common, protocol_message, frame_splitter and basic_client_verify_result
-// (.cpp), and src/engine/base/utf.cpp:
+// qn_protocol_buf, qn_protocol_common, protocol_message, frame_splitter and
+// s2c_basic_client_verify_result (.cpp), and src/engine/base/utf.cpp:
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc fuzz/protocol_buf_fuzz.cpp
 //     SOURCES -o build/fuzz_protocol_buf
 //   build/fuzz_protocol_buf CORPUS_DIR -max_total_time=300 -max_len=4096
@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "net/s2c_basic_client_verify_result.h"
 #include "net/frame_splitter.h"
+#include "net/protocol_error.h"
 #include "net/qn_protocol_buf.h"
-#include "net/qn_protocol_error.h"
+#include "net/s2c_basic_client_verify_result.h"
 
 #ifndef FUZZ_CHECK
 #define FUZZ_CHECK(cond)           \
@@ -30,12 +30,12 @@
   } while (0)
 #endif
 
-namespace protocol_buf_fuzz {
+namespace kel::fuzz::protocol_buf {
 
+using kel::net::ProtocolError;
 using QNBasicProtocolPack::QNBytes;
 using QNBasicProtocolPack::QNProtocolBuf;
 using QNBasicProtocolPack::QNProtocolCommon;
-using QNBasicProtocolPack::QNProtocolError;
 using QNBasicProtocolPack::QNUtf8Encoding;
 
 // Reads the input as a sequence of reads chosen by the input itself.
@@ -63,7 +63,7 @@ inline void read_everything(const std::uint8_t* data, std::size_t size) {
         case 8: QNProtocolCommon::ZipGetIntFromBuf(buf); break;
         default: QNProtocolCommon::ZipGetLongFromBuf(buf); break;
       }
-    } catch (const QNProtocolError&) {
+    } catch (const ProtocolError&) {
       // Only counts past the end fail, and they leave the position where it was.
       FUZZ_CHECK(kind == 6 || kind == 7);
       FUZZ_CHECK(buf.getCurPos() == before);
@@ -79,7 +79,7 @@ inline void read_everything(const std::uint8_t* data, std::size_t size) {
 // whole frames must come back with their announced lengths.
 inline void split_frames(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return;
-  QNPackage::QNFrameSplitter splitter(16, 512, 64);
+  kel::net::FrameSplitter splitter(16, 512, 64);
   const std::size_t chunk = 1 + data[0] % 64;
   std::size_t delivered = 0;
   try {
@@ -93,7 +93,7 @@ inline void split_frames(const std::uint8_t* data, std::size_t size) {
       FUZZ_CHECK(splitter.capacity() <= 512 + 4 + 64);
     }
     FUZZ_CHECK(delivered + splitter.buffered() == size - 1);
-  } catch (const QNPackage::QNFrameError&) {
+  } catch (const kel::net::FrameError&) {
   }
 }
 
@@ -101,7 +101,7 @@ inline void read_verify_result(const std::uint8_t* data, std::size_t size) {
   BasicServer::S2C_BasicClientVerifyResult result;
   try {
     result.readPackage(QNBytes(data, data + size));
-  } catch (const QNProtocolError&) {
+  } catch (const ProtocolError&) {
   }
 }
 
@@ -136,7 +136,7 @@ inline void round_trip(const std::uint8_t* data, std::size_t size) {
     bool refused = false;
     try {
       buf->putString(text);
-    } catch (const QNProtocolError&) {
+    } catch (const ProtocolError&) {
       refused = true;
     }
     FUZZ_CHECK(refused);
@@ -146,7 +146,7 @@ inline void round_trip(const std::uint8_t* data, std::size_t size) {
   bool overflowRefused = false;
   try {
     buf->put(1);
-  } catch (const QNProtocolError&) {
+  } catch (const ProtocolError&) {
     overflowRefused = true;
   }
   FUZZ_CHECK(overflowRefused);
@@ -183,8 +183,8 @@ inline int one_input(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
-}  // namespace protocol_buf_fuzz
+}  // namespace kel::fuzz::protocol_buf
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return protocol_buf_fuzz::one_input(data, size);
+  return kel::fuzz::protocol_buf::one_input(data, size);
 }

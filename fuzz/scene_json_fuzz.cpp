@@ -20,7 +20,7 @@
   } while (0)
 #endif
 
-namespace scene_json_fuzz {
+namespace kel::fuzz::scene_json {
 
 inline void one_input(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -35,11 +35,11 @@ inline void one_input(const uint8_t* data, size_t size) {
   }
 }
 
-}  // namespace scene_json_fuzz
+}  // namespace kel::fuzz::scene_json
 
 #ifndef SCENE_JSON_FUZZ_NO_MAIN
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  scene_json_fuzz::one_input(data, size);
+  kel::fuzz::scene_json::one_input(data, size);
   return 0;
 }
 #endif

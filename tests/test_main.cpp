@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  K4Engine::InstallHostHooks();
+  kel::setup::InstallHostHooks();
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ascii {
+namespace kel::ascii {
 
 bool ASCIIGrid::SetTemplate(std::u16string_view units, int32_t xAmount, int32_t yAmount) {
   xAmount_ = std::max<int32_t>(xAmount, 0);
@@ -32,4 +32,4 @@ void CopyUnits(const char16_t* __restrict from, char16_t* __restrict to, size_t 
   for (; i < count; ++i) to[i] = from[i];
 }
 
-}  // namespace ascii
+}  // namespace kel::ascii

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ascii {
+namespace kel::ascii {
 
 class ASCIIGrid {
  public:
@@ -64,4 +64,4 @@ class ASCIIGrid {
 // of those every frame (bench/ascii_render.cpp measures both).
 void CopyUnits(const char16_t* from, char16_t* to, size_t count);
 
-}  // namespace ascii
+}  // namespace kel::ascii

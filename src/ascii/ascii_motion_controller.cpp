@@ -260,7 +260,7 @@ void ASCIIMotionController::Update() {
   }
 }
 
-void ASCIIMotionController::Renderer(ascii::ASCIIGrid& grid, int32_t sizeX, int32_t sizeY) const {
+void ASCIIMotionController::Renderer(kel::ascii::ASCIIGrid& grid, int32_t sizeX, int32_t sizeY) const {
   if (!m_CurrectClip || !m_CurrentFrame) return;
   if (m_Hitting && m_HitDisplayStep % 2 == 0) return;  // the blink of a hit
   const FramePro& frame = *m_CurrentFrame;

@@ -17,8 +17,8 @@
 
 class ASCIIMotionController {
  public:
-  using MotionEndListener = ascii::Listener<void()>;
-  using EventListener = ascii::Listener<void(E_EventType type, int32_t value)>;
+  using MotionEndListener = kel::ascii::Listener<void()>;
+  using EventListener = kel::ascii::Listener<void(E_EventType type, int32_t value)>;
 
   // Loads the motion named `name` (MotionProHelper::Load; nothing plays when it fails) and starts
   // both listener lists afresh. The current clip, frame, position, flags and Loop stay.
@@ -63,7 +63,7 @@ class ASCIIMotionController {
   void Update();
   // Writes the frame on show into `grid`, which has `sizeX` columns and `sizeY` rows; cells outside
   // it are left out.
-  void Renderer(ascii::ASCIIGrid& grid, int32_t sizeX, int32_t sizeY) const;
+  void Renderer(kel::ascii::ASCIIGrid& grid, int32_t sizeX, int32_t sizeY) const;
 
   // For tests, tools and the bindings.
   const MotionProRef& motion() const { return m_MotionPro; }

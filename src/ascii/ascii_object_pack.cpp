@@ -27,10 +27,14 @@ flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<ASCIIObject>>> Creat
   return builder.CreateVectorOfSortedTables(&objects);
 }
 
+}  // namespace ascii::data
+
+namespace kel::ascii {
+
 bool VerifyObjectPack(const uint8_t* data, size_t size) {
   if (size < sizeof(flatbuffers::uoffset_t) || size >= FLATBUFFERS_MAX_BUFFER_SIZE) return false;
   flatbuffers::Verifier verifier(data, size);
-  return VerifyASCIIObjectPackBuffer(verifier);
+  return ::ascii::data::VerifyASCIIObjectPackBuffer(verifier);
 }
 
-}  // namespace ascii::data
+}  // namespace kel::ascii

@@ -18,8 +18,12 @@ const ASCIIObject* ObjectsByKey(const ASCIIObjectPack& pack, int32_t id);
 flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<ASCIIObject>>> CreateSortedVectorOfASCIIObject(
     flatbuffers::FlatBufferBuilder& builder, std::vector<flatbuffers::Offset<ASCIIObject>>& objects);
 
+}  // namespace ascii::data
+
+namespace kel::ascii {
+
 // True when `size` bytes at `data` hold a whole object pack (checked before any use of a pack that
 // comes from outside).
 bool VerifyObjectPack(const uint8_t* data, size_t size);
 
-}  // namespace ascii::data
+}  // namespace kel::ascii

@@ -4,6 +4,8 @@
 #include "ascii/ui_ascii_object.h"
 #include "engine/content/component_registry.h"
 
+namespace kel::ascii {
+
 void register_ascii_components(engine::ComponentRegistry& r) {
   r.add<ASCIIEffect>(ASCIIEffect::kTypeName)
       .field("xAmount", &ASCIIRenderer::xAmount)
@@ -17,3 +19,5 @@ void register_ascii_components(engine::ComponentRegistry& r) {
       .field("resName", &UIASCIIObject::resName)
       .field("loop", &UIASCIIObject::loop);
 }
+
+}  // namespace kel::ascii

@@ -6,4 +6,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
+namespace kel::ascii {
+
 void register_ascii_components(engine::ComponentRegistry& registry);
+
+}  // namespace kel::ascii

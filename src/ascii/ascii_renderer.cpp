@@ -1,9 +1,9 @@
 #include "ascii/ascii_renderer.h"
 
 #include "assets/k4_asset_loader.h"
+#include "engine/base/logger.h"
 #include "engine/content/font_asset.h"
 #include "engine/object/game_object.h"
-#include "engine/base/logger.h"
 
 void ASCIIRenderer::Awake() {
   if (!tmp) tmp = engine::Ref<engine::Text>(GetComponent<engine::Text>());

@@ -1,5 +1,5 @@
 // The component that puts ASCII art on screen: it treats the text of one UI label as a fixed grid
-// of coloured cells (ascii::ASCIIGrid), and each frame rebuilds the grid from the label's text at
+// of coloured cells (kel::ascii::ASCIIGrid), and each frame rebuilds the grid from the label's text at
 // creation, lets its motion controllers draw into it, and hands the whole grid back to the label.
 // A base class: subclasses (ASCIIEffect, UIASCIIObject, the fight stage) call Tick() from their
 // Update and Render() from their LateUpdate. Main thread only.
@@ -38,7 +38,7 @@ class ASCIIRenderer : public engine::Behaviour {
   // the template. Subclasses run it first in their own Awake.
   void Awake() override;
 
-  const ascii::ASCIIGrid& grid() const { return m_Grid; }
+  const kel::ascii::ASCIIGrid& grid() const { return m_Grid; }
   const std::vector<std::shared_ptr<ASCIIMotionController>>& controllers() const { return m_ControllerList; }
 
  protected:
@@ -52,5 +52,5 @@ class ASCIIRenderer : public engine::Behaviour {
   std::vector<std::shared_ptr<ASCIIMotionController>> m_ControllerList;
 
  private:
-  ascii::ASCIIGrid m_Grid;
+  kel::ascii::ASCIIGrid m_Grid;
 };

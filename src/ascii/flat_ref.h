@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace ascii {
+namespace kel::ascii {
 
 using FlatBytes = std::vector<uint8_t>;
 
@@ -51,4 +51,4 @@ class FlatRef {
   const T* table_ = nullptr;
 };
 
-}  // namespace ascii
+}  // namespace kel::ascii

@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace ascii {
+namespace kel::ascii {
 
 template <class Signature>
 class Listener;
@@ -81,4 +81,4 @@ class Listener<void(Args...)> {
   std::shared_ptr<const std::function<void(Args...)>> callable_;
 };
 
-}  // namespace ascii
+}  // namespace kel::ascii

@@ -36,7 +36,7 @@ bool MotionProHelper::Verify(std::span<const uint8_t> bytes) {
 
 MotionProRef MotionProHelper::FromBytes(std::span<const uint8_t> bytes) {
   // The copy is what gets read, so the copy is what gets checked.
-  auto copy = std::make_shared<const ascii::FlatBytes>(bytes.begin(), bytes.end());
+  auto copy = std::make_shared<const kel::ascii::FlatBytes>(bytes.begin(), bytes.end());
   if (!Verify(*copy)) return {};
   const auto* root = kelgame::configs::GetMotionPro(copy->data());
   return MotionProRef(std::move(copy), root);

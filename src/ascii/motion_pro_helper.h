@@ -11,9 +11,9 @@
 #include "ascii/flat_ref.h"
 #include "motion_pro_generated.h"
 
-using MotionProRef = ascii::FlatRef<kelgame::configs::MotionPro>;
-using ClipProRef = ascii::FlatRef<kelgame::configs::ClipPro>;
-using FrameProRef = ascii::FlatRef<kelgame::configs::FramePro>;
+using MotionProRef = kel::ascii::FlatRef<kelgame::configs::MotionPro>;
+using ClipProRef = kel::ascii::FlatRef<kelgame::configs::ClipPro>;
+using FrameProRef = kel::ascii::FlatRef<kelgame::configs::FramePro>;
 
 class MotionProHelper {
  public:

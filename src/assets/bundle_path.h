@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace K4Engine {
+namespace kel::assets {
 
 // The file of bundle `name` ("ui/b_panels"), as AssetsVersionManager::GetAssetBundlePath gives it.
 // A name that could reach outside the bundle folders (absolute, "..", backslashes) is refused: the
 // error is logged and the path is empty, which no bundle loads from.
 std::string bundle_path(const std::string& name);
 
-}  // namespace K4Engine
+}  // namespace kel::assets

@@ -43,7 +43,7 @@ engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLo
     }
   }
 
-  const std::string path = bundle_path(name);
+  const std::string path = kel::assets::bundle_path(name);
   std::shared_ptr<engine::AssetBundle> ab;
   if (!path.empty()) {
     switch (mode) {
@@ -82,7 +82,7 @@ void K4AssetBundleLoader::PreLoadManifestFiles(const std::optional<std::vector<s
 }
 
 void K4AssetBundleLoader::LoadManifestFile(const std::string& fileName) {
-  const std::string path = bundle_path(fileName);
+  const std::string path = kel::assets::bundle_path(fileName);
   engine::log().info("LoadManifestFile: " + path);
   auto bundle = path.empty() ? nullptr : engine::AssetBundle::LoadFromFile(path);
   if (!bundle) {

@@ -18,7 +18,7 @@ void K4AudioClipLoader::Init(const std::string& url, const Args& args) {
 engine::Routine K4AudioClipLoader::LoadRoutine(std::shared_ptr<K4AudioClipLoader> self) {
   auto inner = K4AssetLoader::Load(self->URL(), {}, self->m_Mode);
   while (!inner->IsDone()) co_yield engine::NextFrame{};
-  self->m_audioClip = result_as<engine::AudioClip>(inner->Result());
+  self->m_audioClip = kel::assets::result_as<engine::AudioClip>(inner->Result());
   self->Complete(self->m_audioClip);
   inner->Release();
 }

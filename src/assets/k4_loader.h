@@ -113,10 +113,14 @@ class K4Loader : public std::enable_shared_from_this<K4Loader> {
   bool m_Disposed = false;
 };
 
+}  // namespace K4Engine
+
+namespace kel::assets {
+
 // Converts a loader's result to the type a typed callback receives (empty for another type).
 template <class T>
-std::shared_ptr<T> result_as(const K4Loader::Result_t& result) {
+std::shared_ptr<T> result_as(const K4Engine::K4Loader::Result_t& result) {
   return std::dynamic_pointer_cast<T>(result);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::assets

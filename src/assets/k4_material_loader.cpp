@@ -18,7 +18,7 @@ void K4MaterialLoader::Init(const std::string& url, const Args& args) {
 engine::Routine K4MaterialLoader::LoadRoutine(std::shared_ptr<K4MaterialLoader> self) {
   auto inner = K4AssetLoader::Load(self->URL(), {}, self->m_Mode);
   while (!inner->IsDone()) co_yield engine::NextFrame{};
-  self->m_mat = result_as<engine::Material>(inner->Result());
+  self->m_mat = kel::assets::result_as<engine::Material>(inner->Result());
   self->Complete(self->m_mat);
   inner->Release();
 }

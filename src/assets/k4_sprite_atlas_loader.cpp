@@ -33,7 +33,7 @@ engine::Routine K4SpriteAtlasLoader::LoadRoutine(std::shared_ptr<K4SpriteAtlasLo
   // Kept for good: the atlas's sprites are used by whatever shows them, long after this load.
   auto inner = K4AssetLoader::Load(self->URL(), {}, self->m_Mode);
   while (!inner->IsDone()) co_yield engine::NextFrame{};
-  self->m_SptAtlas = result_as<engine::SpriteAtlas>(inner->Result());
+  self->m_SptAtlas = kel::assets::result_as<engine::SpriteAtlas>(inner->Result());
   self->Complete(self->m_SptAtlas);
 }
 

@@ -28,7 +28,7 @@ engine::Routine K4TextAssetLoader::LoadRoutine(std::shared_ptr<K4TextAssetLoader
   self->m_BridgeLoader = K4AssetLoader::Load(self->URL(), {}, self->m_Mode);
   auto bridge = self->m_BridgeLoader;
   while (!bridge->IsDone()) co_yield engine::NextFrame{};
-  self->m_textAsset = result_as<engine::TextAsset>(bridge->Result());
+  self->m_textAsset = kel::assets::result_as<engine::TextAsset>(bridge->Result());
   self->Complete(self->m_textAsset);
 }
 

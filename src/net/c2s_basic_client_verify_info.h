@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "net/qn_protocol_message.h"
+#include "net/protocol_message.h"
 
 namespace BasicServer {
 
-class C2S_BasicClientVerifyInfo : public QNBasicProtocolPack::_AQNProtocolMessage {
+class C2S_BasicClientVerifyInfo : public kel::net::ProtocolMessage {
  public:
   C2S_BasicClientVerifyInfo() = default;
   C2S_BasicClientVerifyInfo(std::int32_t clientType, std::string userName, std::string userPassword,

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-namespace QNPackage {
+namespace kel::net {
 
-QNFrameSplitter::QNFrameSplitter(std::size_t initialCapacity, std::int32_t maxFrameSize, std::size_t maxRead)
+FrameSplitter::FrameSplitter(std::size_t initialCapacity, std::int32_t maxFrameSize, std::size_t maxRead)
     : _m_iCapacity(std::max<std::size_t>(initialCapacity, 8)),
       _m_iMaxFrameSize(std::max<std::int32_t>(maxFrameSize, 0)),
       _m_iMaxRead(std::max<std::size_t>(maxRead, 1)) {
   _m_bBuf = std::make_unique_for_overwrite<std::uint8_t[]>(_m_iCapacity);
 }
 
-std::span<std::uint8_t> QNFrameSplitter::prepare(std::size_t want) {
+std::span<std::uint8_t> FrameSplitter::prepare(std::size_t want) {
   want = std::min(want, _m_iMaxRead);
   if (_m_iCapacity - _m_iCount < want) {
     // Never more than an incomplete frame (at most cap + 3 bytes) and one read need.
@@ -25,7 +25,7 @@ std::span<std::uint8_t> QNFrameSplitter::prepare(std::size_t want) {
   return {_m_bBuf.get() + _m_iCount, want};
 }
 
-void QNFrameSplitter::append(std::span<const std::uint8_t> bytes) {
+void FrameSplitter::append(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     auto room = prepare(bytes.size());
     std::memcpy(room.data(), bytes.data(), room.size());
@@ -34,21 +34,21 @@ void QNFrameSplitter::append(std::span<const std::uint8_t> bytes) {
   }
 }
 
-std::int32_t QNFrameSplitter::_lengthAt(std::size_t off) const {
+std::int32_t FrameSplitter::_lengthAt(std::size_t off) const {
   const std::uint8_t* p = _m_bBuf.get() + off;
   const auto len =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
                                 static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
   if (len < 0 || len > _m_iMaxFrameSize)
-    throw QNFrameError("frame length " + std::to_string(len) + " is outside 0.." + std::to_string(_m_iMaxFrameSize));
+    throw FrameError("frame length " + std::to_string(len) + " is outside 0.." + std::to_string(_m_iMaxFrameSize));
   return len;
 }
 
-void QNFrameSplitter::_compact(std::size_t off) {
+void FrameSplitter::_compact(std::size_t off) {
   if (off == 0) return;
   const std::size_t rest = _m_iCount - off;
   if (rest > 0) std::memmove(_m_bBuf.get(), _m_bBuf.get() + off, rest);
   _m_iCount = rest;
 }
 
-}  // namespace QNPackage
+}  // namespace kel::net

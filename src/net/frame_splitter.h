@@ -14,19 +14,19 @@
 
 #include "net/qn_protocol_common.h"
 
-namespace QNPackage {
+namespace kel::net {
 
-class QNFrameError : public std::runtime_error {
+class FrameError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class QNFrameSplitter {
+class FrameSplitter {
  public:
   static constexpr std::int32_t kDefaultMaxFrameSize = 16 * 1024 * 1024;
 
   // `initialCapacity` bytes to start with; reads of up to `maxRead` bytes at a time.
-  QNFrameSplitter(std::size_t initialCapacity, std::int32_t maxFrameSize, std::size_t maxRead);
+  FrameSplitter(std::size_t initialCapacity, std::int32_t maxFrameSize, std::size_t maxRead);
 
   // Room for `want` more bytes at the end of what is buffered (want <= maxRead). The buffer grows
   // to hold at most one whole frame plus one read.
@@ -37,7 +37,7 @@ class QNFrameSplitter {
   void append(std::span<const std::uint8_t> bytes);
 
   // Hands every complete frame's body, in order, to `onFrame(QNBytes&&)`, then moves the bytes
-  // of an incomplete frame to the front. Throws QNFrameError for a length out of bounds.
+  // of an incomplete frame to the front. Throws FrameError for a length out of bounds.
   template <class OnFrame>
   void split(OnFrame&& onFrame) {
     std::size_t off = 0;
@@ -66,4 +66,4 @@ class QNFrameSplitter {
   const std::size_t _m_iMaxRead;
 };
 
-}  // namespace QNPackage
+}  // namespace kel::net

@@ -7,7 +7,7 @@
 
 KELGSClient::KELGSClient(std::string ip, std::int32_t port, std::int32_t type, std::string id, std::string token)
     : _AQNBasicClient(std::move(ip), port, type, std::move(id), std::move(token), ""),
-      _lua_dispatcher(kel_net::FindScriptDispatcher<IKELGC2USDispatcher>(kDispatcherTable)) {}
+      _lua_dispatcher(kel::net::FindScriptDispatcher<IKELGC2USDispatcher>(kDispatcherTable)) {}
 
 void KELGSClient::login(const std::string& ip, std::int32_t port, std::int32_t type, const std::string& id,
                         const std::string& token) {
@@ -26,7 +26,7 @@ void KELGSClient::Reconnect() {
 IKELGC2USDispatcher& KELGSClient::_dispatcher() {
   // A table of a replaced interpreter is fetched again from the running one.
   if (_lua_dispatcher && !_lua_dispatcher->IsAlive())
-    _lua_dispatcher = kel_net::FindScriptDispatcher<IKELGC2USDispatcher>(kDispatcherTable);
+    _lua_dispatcher = kel::net::FindScriptDispatcher<IKELGC2USDispatcher>(kDispatcherTable);
   if (!_lua_dispatcher)
     throw std::runtime_error(std::string("KELGSClient: the script table ") + kDispatcherTable + " is missing");
   return *_lua_dispatcher;

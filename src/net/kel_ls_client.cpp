@@ -9,7 +9,7 @@ KELLSClient::KELLSClient(std::string _connectIp, std::int32_t _port, std::int32_
                          std::string _password, std::string _customMsg)
     : _AQNBasicClient(std::move(_connectIp), _port, _clientType, std::move(_userName), std::move(_password),
                       std::move(_customMsg)),
-      _lua_dispatcher(kel_net::FindScriptDispatcher<IKELLS2GCDispatcher>(kDispatcherTable)) {}
+      _lua_dispatcher(kel::net::FindScriptDispatcher<IKELLS2GCDispatcher>(kDispatcherTable)) {}
 
 void KELLSClient::login(const std::string& _connectIp, std::int32_t _port, std::int32_t _clientType,
                         const std::string& _userName, const std::string& _password, const std::string& _customMsg) {
@@ -28,7 +28,7 @@ void KELLSClient::Reconnect() {
 IKELLS2GCDispatcher& KELLSClient::_dispatcher() {
   // A table of a replaced interpreter is fetched again from the running one.
   if (_lua_dispatcher && !_lua_dispatcher->IsAlive())
-    _lua_dispatcher = kel_net::FindScriptDispatcher<IKELLS2GCDispatcher>(kDispatcherTable);
+    _lua_dispatcher = kel::net::FindScriptDispatcher<IKELLS2GCDispatcher>(kDispatcherTable);
   if (!_lua_dispatcher)
     throw std::runtime_error(std::string("KELLSClient: the script table ") + kDispatcherTable + " is missing");
   return *_lua_dispatcher;

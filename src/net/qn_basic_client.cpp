@@ -9,13 +9,13 @@
 #include <limits>
 
 #include "engine/base/logger.h"
+#include "net/c2s_basic_client_verify_info.h"
+#include "net/protocol_error.h"
 #include "net/qn_basic_client_err_mono_task.h"
 #include "net/qn_basic_client_mes_deal_mono_task.h"
 #include "net/qn_basic_client_obj_delegate_mono_task.h"
-#include "net/c2s_basic_client_verify_info.h"
-#include "net/s2c_basic_client_verify_result.h"
 #include "net/qn_protocol_buf.h"
-#include "net/qn_protocol_error.h"
+#include "net/s2c_basic_client_verify_result.h"
 #include "net/tcp_connect_attempt.h"
 #include "tasks/qn_mono_task_mgr.h"
 
@@ -68,7 +68,7 @@ _AQNBasicClient::~_AQNBasicClient() {
   }
 }
 
-std::shared_ptr<QNTcpConnection> _AQNBasicClient::getConnectClient() const {
+std::shared_ptr<kel::net::TcpConnection> _AQNBasicClient::getConnectClient() const {
   std::lock_guard lock(_m_connLock);
   return _m_tcConnectClient;
 }
@@ -124,8 +124,8 @@ void _AQNBasicClient::login(std::int32_t _socketBufSize) {
 void _AQNBasicClient::logout() {
   _m_bLoggedOut = true;
   _m_bExit = true;
-  std::shared_ptr<QNTcpConnection> conn;
-  std::shared_ptr<QNTcpConnectAttempt> attempt;
+  std::shared_ptr<kel::net::TcpConnection> conn;
+  std::shared_ptr<kel::net::TcpConnectAttempt> attempt;
   {
     std::lock_guard lock(_m_connLock);
     conn = std::move(_m_tcConnectClient);
@@ -193,7 +193,7 @@ bool _AQNBasicClient::_adoptConnection(int fd) {
   if (_m_bExit) return false;
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  _m_tcConnectClient = std::make_shared<QNTcpConnection>(fd);
+  _m_tcConnectClient = std::make_shared<kel::net::TcpConnection>(fd);
   _m_eClientStat = ClientStat::CONNECTED;
   return true;
 }
@@ -211,10 +211,10 @@ void _AQNBasicClient::_receiveThreadFun() {
   }
   _m_eClientStat = ClientStat::INIT;
 
-  std::shared_ptr<QNTcpConnectAttempt> attempt;
+  std::shared_ptr<kel::net::TcpConnectAttempt> attempt;
   try {
     std::weak_ptr<_AQNBasicClient> weak = weak_from_this();
-    attempt = std::make_shared<QNTcpConnectAttempt>(_m_sConnectIP, _m_iConnectPort, [weak](int fd) {
+    attempt = std::make_shared<kel::net::TcpConnectAttempt>(_m_sConnectIP, _m_iConnectPort, [weak](int fd) {
       // The connection thread holds the client until it has given the attempt up, so the
       // client is alive whenever the attempt still adopts.
       std::shared_ptr<_AQNBasicClient> client = weak.lock();
@@ -225,7 +225,7 @@ void _AQNBasicClient::_receiveThreadFun() {
       _m_connectAttempt = attempt;
     }
     if (_m_bExit) attempt->interrupt();  // a logout before the attempt could be reached
-    QNTcpConnectAttempt::start(attempt);
+    kel::net::TcpConnectAttempt::start(attempt);
     attempt->waitStarted();
     attempt->sleepFor(kConnectPause);
     attempt->waitFinished(kConnectWait);
@@ -239,7 +239,7 @@ void _AQNBasicClient::_receiveThreadFun() {
     _m_connectAttempt.reset();
   }
 
-  std::shared_ptr<QNTcpConnection> conn = getConnectClient();
+  std::shared_ptr<kel::net::TcpConnection> conn = getConnectClient();
   if (!conn || _m_eClientStat != ClientStat::CONNECTED) {
     logout();
     _onDisconnect(DisconnectReason::NONE);
@@ -248,10 +248,10 @@ void _AQNBasicClient::_receiveThreadFun() {
   _receiveLoop(conn);
 }
 
-void _AQNBasicClient::_receiveLoop(const std::shared_ptr<QNTcpConnection>& conn) {
+void _AQNBasicClient::_receiveLoop(const std::shared_ptr<kel::net::TcpConnection>& conn) {
   try {
-    QNFrameSplitter splitter(2 * static_cast<std::size_t>(_m_iBufLen), _m_iMaxFrameSize,
-                             static_cast<std::size_t>(_m_iBufLen));
+    kel::net::FrameSplitter splitter(2 * static_cast<std::size_t>(_m_iBufLen), _m_iMaxFrameSize,
+                                     static_cast<std::size_t>(_m_iBufLen));
     initSendThread();
     BasicServer::C2S_BasicClientVerifyInfo verify(_m_iClientType, _m_sUserName, _m_sUserPassword, _m_sCustomMsg);
     sendMes(verify.makePackage());
@@ -304,7 +304,7 @@ void _AQNBasicClient::_onReceiveMes(QNBytes _mes) {
       BasicServer::S2C_BasicClientVerifyResult result;
       try {
         result.readPackage(std::move(_mes));
-      } catch (const QNBasicProtocolPack::QNProtocolError& e) {
+      } catch (const kel::net::ProtocolError& e) {
         engine::log().warning("Connect " + _m_sConnectIP + ":" + std::to_string(_m_iConnectPort) +
                               " Fail Mes: unreadable verify result: " + e.what());
         logout();
@@ -401,12 +401,12 @@ void _AQNBasicClient::_popQueuedSendMsgs(std::vector<QNBytes>& into) {
 }
 
 void _AQNBasicClient::_sendThreadFun() {
-  std::shared_ptr<QNTcpConnection> conn = getConnectClient();
+  std::shared_ptr<kel::net::TcpConnection> conn = getConnectClient();
   if (!conn || !conn->connected() || _m_bExit) return;
   std::vector<QNBytes> batch;
   while (!_m_bExit) {
     _popQueuedSendMsgs(batch);
-    std::shared_ptr<QNTcpConnection> current = getConnectClient();
+    std::shared_ptr<kel::net::TcpConnection> current = getConnectClient();
     if (!current || !current->connected()) return;
     if (batch.empty()) continue;
     try {

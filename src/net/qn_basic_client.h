@@ -28,10 +28,13 @@
 #include "net/qn_protocol_structure.h"
 #include "net/tcp_connection.h"
 
+namespace kel::net {
+class TcpConnectAttempt;
+}
+
 namespace QNPackage {
 
 class QNBasicClientMesDealMonoTask;
-class QNTcpConnectAttempt;
 
 class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
  public:
@@ -74,7 +77,7 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   const std::string& getUserPassword() const { return _m_sUserPassword; }
   std::int32_t getClientType() const { return _m_iClientType; }
   const std::string& getCustomMsg() const { return _m_sCustomMsg; }
-  std::shared_ptr<QNTcpConnection> getConnectClient() const;
+  std::shared_ptr<kel::net::TcpConnection> getConnectClient() const;
   ClientStat getClientStat() const { return _m_eClientStat.load(); }
   std::int32_t getBufLen() const { return _m_iBufLen; }
 
@@ -107,7 +110,7 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
 
   static void _threadMain(std::shared_ptr<_AQNBasicClient> self, void (_AQNBasicClient::*body)());
   void _receiveThreadFun();
-  void _receiveLoop(const std::shared_ptr<QNTcpConnection>& conn);
+  void _receiveLoop(const std::shared_ptr<kel::net::TcpConnection>& conn);
   void _sendThreadFun();
   void initSendThread();
   bool _adoptConnection(int fd);
@@ -134,7 +137,7 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::atomic<bool> _m_bExit{false};
   std::thread _m_tConnectThread;
   std::thread _m_tSendThread;
-  std::shared_ptr<QNTcpConnection> _m_tcConnectClient;  // under _m_connLock
+  std::shared_ptr<kel::net::TcpConnection> _m_tcConnectClient;  // under _m_connLock
   std::atomic<ClientStat> _m_eClientStat{ClientStat::NONE};
   std::int32_t _m_iBufLen = kDefaultSocketBufSize;
   std::vector<QNBytes> _m_lSendMesList;       // under _m_sendLock
@@ -142,13 +145,13 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::vector<QNBytes> _m_lReceivedMesList;   // under _m_receivedLock
   std::vector<QNBytes> _m_lReceivedBatch;     // the connection thread's, bodies of the current read
 
-  std::int32_t _m_iMaxFrameSize = QNFrameSplitter::kDefaultMaxFrameSize;
+  std::int32_t _m_iMaxFrameSize = kel::net::FrameSplitter::kDefaultMaxFrameSize;
   std::chrono::milliseconds _m_verifyTimeout{0};
   std::atomic<bool> _m_bLoginSucPending{false};
   std::atomic<bool> _m_bLoggedOut{false};  // bodies still queued are dropped
   std::vector<QNBytes> _m_lFinalMsgList;   // the main thread's, for delivery before Disconnect
   std::shared_ptr<QNBasicClientMesDealMonoTask> _m_mesDealTask;
-  std::shared_ptr<QNTcpConnectAttempt> _m_connectAttempt;  // under _m_connLock
+  std::shared_ptr<kel::net::TcpConnectAttempt> _m_connectAttempt;  // under _m_connLock
 
   mutable std::mutex _m_connLock;
   std::mutex _m_sendLock;

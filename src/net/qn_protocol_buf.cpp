@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "net/qn_protocol_error.h"
+#include "net/protocol_error.h"
 
 namespace QNBasicProtocolPack {
 
@@ -41,9 +41,9 @@ std::optional<QNBytes> QNProtocolBuf::getByteBuffer() {
   if (static_cast<std::int64_t>(_m_iReadPos) + n > static_cast<std::int64_t>(all.size())) {
     const std::int64_t left = static_cast<std::int64_t>(all.size()) - _m_iReadPos;
     _m_iReadPos = start;
-    throw QNProtocolError("QNProtocolBuf.getByteBuffer: the block's count " + std::to_string(n) +
-                          " runs past the end (" + std::to_string(left) + " bytes left at position " +
-                          std::to_string(start + 4) + ")");
+    throw kel::net::ProtocolError("QNProtocolBuf.getByteBuffer: the block's count " + std::to_string(n) +
+                                  " runs past the end (" + std::to_string(left) + " bytes left at position " +
+                                  std::to_string(start + 4) + ")");
   }
   QNBytes out(all.begin() + _m_iReadPos, all.begin() + _m_iReadPos + n);
   _m_iReadPos += n;
@@ -51,10 +51,10 @@ std::optional<QNBytes> QNProtocolBuf::getByteBuffer() {
 }
 
 void QNProtocolBuf::_failRoom(const char* op, std::int64_t width) const {
-  if (!_m_bBuf) throw QNProtocolError(std::string("QNProtocolBuf.") + op + ": the buffer holds no array");
-  throw QNProtocolError(std::string("QNProtocolBuf.") + op + ": " + std::to_string(width) +
-                        " bytes do not fit at position " + std::to_string(_m_iReadPos) + " of a " +
-                        std::to_string(_m_bBuf->size()) + "-byte buffer");
+  if (!_m_bBuf) throw kel::net::ProtocolError(std::string("QNProtocolBuf.") + op + ": the buffer holds no array");
+  throw kel::net::ProtocolError(std::string("QNProtocolBuf.") + op + ": " + std::to_string(width) +
+                                " bytes do not fit at position " + std::to_string(_m_iReadPos) + " of a " +
+                                std::to_string(_m_bBuf->size()) + "-byte buffer");
 }
 
 template <int Width>
@@ -118,8 +118,8 @@ void QNProtocolBuf::putString(std::string_view _str) {
     encoded = repaired;
   }
   if (encoded.size() > static_cast<std::size_t>(QNProtocolCommon::kMaxStringBytes))
-    throw QNProtocolError("QNProtocolBuf.putString: the string's UTF-8 form is " + std::to_string(encoded.size()) +
-                          " bytes; the string form carries at most 32767");
+    throw kel::net::ProtocolError("QNProtocolBuf.putString: the string's UTF-8 form is " +
+                                  std::to_string(encoded.size()) + " bytes; the string form carries at most 32767");
   const auto n = static_cast<std::int32_t>(encoded.size());
   _ensureRoom("putString", 2 + static_cast<std::int64_t>(n));
   _putBigEndian<2>(static_cast<std::uint32_t>(n));
@@ -133,8 +133,8 @@ void QNProtocolBuf::putByteBuffer(std::span<const std::uint8_t> _buf) {
     return;
   }
   if (_buf.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw QNProtocolError("QNProtocolBuf.putByteBuffer: a block of " + std::to_string(_buf.size()) +
-                          " bytes is too long for its 32-bit count");
+    throw kel::net::ProtocolError("QNProtocolBuf.putByteBuffer: a block of " + std::to_string(_buf.size()) +
+                                  " bytes is too long for its 32-bit count");
   _ensureRoom("putByteBuffer", 4 + static_cast<std::int64_t>(_buf.size()));
   _putBigEndian<4>(static_cast<std::uint32_t>(_buf.size()));
   std::memcpy(_m_bBuf->data() + _m_iReadPos, _buf.data(), _buf.size());

@@ -42,7 +42,7 @@ class QNProtocolBuf {
   void dispose();
 
   // Reads from the position (see QNProtocolCommon: numbers past the end read as 0 and do not
-  // move; a string or block count past the end raises QNProtocolError).
+  // move; a string or block count past the end raises kel::net::ProtocolError).
   std::uint8_t get() { return QNProtocolCommon::get(bytes(), _m_iReadPos); }
   std::int16_t getShort() { return QNProtocolCommon::getShort(bytes(), _m_iReadPos); }
   std::int32_t getInt() { return QNProtocolCommon::getInt(bytes(), _m_iReadPos); }
@@ -53,7 +53,7 @@ class QNProtocolBuf {
   // A new array of the block's bytes; none for a count of 0 or less.
   std::optional<QNBytes> getByteBuffer();
 
-  // Writes at the position. One that does not fit raises QNProtocolError and changes neither
+  // Writes at the position. One that does not fit raises kel::net::ProtocolError and changes neither
   // the bytes nor the position.
   void put(std::int32_t _num);       // the low 8 bits
   void putShort(std::int32_t _num);  // the low 16 bits
@@ -62,7 +62,7 @@ class QNProtocolBuf {
   void putLong(std::int64_t _num);
   void putDouble(double _num);
   // An empty string writes the count 0. A string whose UTF-8 form exceeds 32767 bytes is refused
-  // (QNProtocolError): its count would not read back.
+  // (kel::net::ProtocolError): its count would not read back.
   void putString(std::string_view _str);
   void putByteBuffer(std::span<const std::uint8_t> _buf);  // count, then the bytes
   void cpyByteBuffer(std::span<const std::uint8_t> _buf);  // the bytes alone
@@ -70,7 +70,7 @@ class QNProtocolBuf {
  private:
   friend class QNProtocolCommon;
 
-  // Raises QNProtocolError unless `width` bytes fit at the position.
+  // Raises kel::net::ProtocolError unless `width` bytes fit at the position.
   void _ensureRoom(const char* op, std::int64_t width) const {
     if (!_m_bBuf || _m_iReadPos < 0 || _m_iReadPos + width > static_cast<std::int64_t>(_m_bBuf->size()))
       _failRoom(op, width);

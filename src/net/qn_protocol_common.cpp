@@ -3,8 +3,8 @@
 #include <bit>
 #include <limits>
 
+#include "net/protocol_error.h"
 #include "net/qn_protocol_buf.h"
-#include "net/qn_protocol_error.h"
 
 namespace QNBasicProtocolPack {
 
@@ -13,7 +13,8 @@ namespace {
 // True when `width` bytes are left at `idx`.
 bool available(std::span<const std::uint8_t> buf, std::int32_t idx, std::int64_t width, const char* op) {
   if (idx < 0)
-    throw QNProtocolError(std::string("QNProtocolCommon.") + op + ": read at negative position " + std::to_string(idx));
+    throw kel::net::ProtocolError(std::string("QNProtocolCommon.") + op + ": read at negative position " +
+                                  std::to_string(idx));
   return static_cast<std::int64_t>(idx) + width <= static_cast<std::int64_t>(buf.size());
 }
 
@@ -78,9 +79,9 @@ std::optional<std::string> QNProtocolCommon::getString(std::span<const std::uint
   if (!available(_buf, _idx, n, "getString")) {
     const std::int64_t left = static_cast<std::int64_t>(_buf.size()) - _idx;
     _idx = start;
-    throw QNProtocolError("QNProtocolCommon.getString: the string's count " + std::to_string(n) +
-                          " runs past the end (" + std::to_string(left) + " bytes left at position " +
-                          std::to_string(start + 2) + ")");
+    throw kel::net::ProtocolError("QNProtocolCommon.getString: the string's count " + std::to_string(n) +
+                                  " runs past the end (" + std::to_string(left) + " bytes left at position " +
+                                  std::to_string(start + 2) + ")");
   }
   std::string text = QNProtocolBuf::g_EncodingObj.GetString(_buf.subspan(static_cast<std::size_t>(_idx), n));
   _idx += n;

@@ -26,7 +26,7 @@ class QNProtocolCommon {
   static std::int32_t byte2int(std::uint8_t value) { return value; }
 
   // Reads at `_idx`, moving it past what was read. A number that does not fit in the bytes left
-  // reads as 0 and leaves `_idx` where it was. A read at a negative position raises QNProtocolError.
+  // reads as 0 and leaves `_idx` where it was. A read at a negative position raises kel::net::ProtocolError.
   static std::uint8_t get(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
   static std::int16_t getShort(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
   static std::int32_t getInt(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
@@ -34,13 +34,13 @@ class QNProtocolCommon {
   static std::int64_t getLong(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
   static double getDouble(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
   // A count of 0 or less reads as none (an empty string reads back as none), `_idx` after the
-  // count. A count that runs past the end raises QNProtocolError and leaves `_idx` unchanged.
+  // count. A count that runs past the end raises kel::net::ProtocolError and leaves `_idx` unchanged.
   static std::optional<std::string> getString(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
 
   // Bytes the zip form takes, tag included: 2, 3 or 5 (int); 2, 3, 5 or 9 (long).
   static std::int32_t GetIntZipSize(std::int32_t _num);
   static std::int32_t GetLongZipSize(std::int64_t _num);
-  // Write the zip form at the buffer's position; raise QNProtocolError, writing nothing, when it
+  // Write the zip form at the buffer's position; raise kel::net::ProtocolError, writing nothing, when it
   // does not fit.
   static void ZipPutIntIntoBuf(QNProtocolBuf& _buff, std::int32_t _num);
   static void ZipPutLongIntoBuf(QNProtocolBuf& _buff, std::int64_t _num);

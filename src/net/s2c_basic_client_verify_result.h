@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "net/qn_protocol_message.h"
+#include "net/protocol_message.h"
 
 namespace BasicServer {
 
-class S2C_BasicClientVerifyResult : public QNBasicProtocolPack::_AQNProtocolMessage {
+class S2C_BasicClientVerifyResult : public kel::net::ProtocolMessage {
  public:
   S2C_BasicClientVerifyResult() = default;
   S2C_BasicClientVerifyResult(std::int64_t socketID, std::optional<std::string> customRetMsg);

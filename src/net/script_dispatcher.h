@@ -7,15 +7,15 @@
 #include "script/bridge/bridge.h"
 #include "script/lua_manager.h"
 
-namespace kel_net {
+namespace kel::net {
 
 template <class I>
 std::shared_ptr<I> FindScriptDispatcher(const char* tableName) {
   const auto& env = K4Engine::LuaManager::Env();
   if (!env || env->disposed()) return nullptr;
-  auto table = env->Global().Get<K4Engine::bridge::LuaRef>(tableName);
+  auto table = env->Global().Get<kel::bridge::LuaRef>(tableName);
   if (table.type() != LUA_TTABLE) return nullptr;
-  return K4Engine::bridge::ScriptInterface<I>::From(K4Engine::bridge::LuaTable(std::move(table)));
+  return kel::bridge::ScriptInterface<I>::From(kel::bridge::LuaTable(std::move(table)));
 }
 
-}  // namespace kel_net
+}  // namespace kel::net

@@ -14,37 +14,37 @@
 
 #include "engine/base/logger.h"
 
-namespace QNPackage {
+namespace kel::net {
 
-QNTcpConnectAttempt::QNTcpConnectAttempt(std::string host, int port, Adopt adopt)
+TcpConnectAttempt::TcpConnectAttempt(std::string host, int port, Adopt adopt)
     : _m_sHost(std::move(host)), _m_iPort(port), _m_adopt(std::move(adopt)) {
   _m_iWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (_m_iWakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
-QNTcpConnectAttempt::~QNTcpConnectAttempt() { ::close(_m_iWakeFd); }
+TcpConnectAttempt::~TcpConnectAttempt() { ::close(_m_iWakeFd); }
 
-void QNTcpConnectAttempt::start(const std::shared_ptr<QNTcpConnectAttempt>& attempt) {
+void TcpConnectAttempt::start(const std::shared_ptr<TcpConnectAttempt>& attempt) {
   std::thread([attempt] { attempt->_run(); }).detach();
 }
 
-void QNTcpConnectAttempt::waitStarted() {
+void TcpConnectAttempt::waitStarted() {
   std::unique_lock lock(_m_lock);
   _m_cv.wait(lock, [&] { return _m_bStarted; });
 }
 
-void QNTcpConnectAttempt::sleepFor(std::chrono::milliseconds time) {
+void TcpConnectAttempt::sleepFor(std::chrono::milliseconds time) {
   std::unique_lock lock(_m_lock);
   _m_cv.wait_for(lock, time, [&] { return _m_bInterrupted; });
 }
 
-bool QNTcpConnectAttempt::waitFinished(std::chrono::milliseconds time) {
+bool TcpConnectAttempt::waitFinished(std::chrono::milliseconds time) {
   std::unique_lock lock(_m_lock);
   _m_cv.wait_for(lock, time, [&] { return _m_bFinished || _m_bInterrupted; });
   return _m_bFinished;
 }
 
-void QNTcpConnectAttempt::interrupt() {
+void TcpConnectAttempt::interrupt() {
   {
     std::lock_guard lock(_m_lock);
     _m_bInterrupted = true;
@@ -52,7 +52,7 @@ void QNTcpConnectAttempt::interrupt() {
   _m_cv.notify_all();
 }
 
-void QNTcpConnectAttempt::abandon() {
+void TcpConnectAttempt::abandon() {
   {
     std::lock_guard lock(_m_lock);
     if (_m_bFinished) return;
@@ -62,17 +62,17 @@ void QNTcpConnectAttempt::abandon() {
   [[maybe_unused]] ssize_t n = ::write(_m_iWakeFd, &one, sizeof one);
 }
 
-bool QNTcpConnectAttempt::finished() const {
+bool TcpConnectAttempt::finished() const {
   std::lock_guard lock(_m_lock);
   return _m_bFinished;
 }
 
-bool QNTcpConnectAttempt::_wanted() const {
+bool TcpConnectAttempt::_wanted() const {
   std::lock_guard lock(_m_lock);
   return !_m_bAbandoned;
 }
 
-void QNTcpConnectAttempt::_run() {
+void TcpConnectAttempt::_run() {
   {
     std::lock_guard lock(_m_lock);
     _m_bStarted = true;
@@ -102,7 +102,7 @@ void QNTcpConnectAttempt::_run() {
   _m_cv.notify_all();
 }
 
-int QNTcpConnectAttempt::_connect(std::string& error) {
+int TcpConnectAttempt::_connect(std::string& error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -171,4 +171,4 @@ int QNTcpConnectAttempt::_connect(std::string& error) {
   return connected;
 }
 
-}  // namespace QNPackage
+}  // namespace kel::net

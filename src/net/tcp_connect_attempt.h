@@ -11,22 +11,22 @@
 #include <mutex>
 #include <string>
 
-namespace QNPackage {
+namespace kel::net {
 
-class QNTcpConnectAttempt {
+class TcpConnectAttempt {
  public:
   // Receives the connected socket, under the attempt's lock and only while the attempt is
   // wanted; false refuses it (the attempt then closes it).
   using Adopt = std::function<bool(int fd)>;
 
-  QNTcpConnectAttempt(std::string host, int port, Adopt adopt);
-  ~QNTcpConnectAttempt();
-  QNTcpConnectAttempt(const QNTcpConnectAttempt&) = delete;
-  QNTcpConnectAttempt& operator=(const QNTcpConnectAttempt&) = delete;
+  TcpConnectAttempt(std::string host, int port, Adopt adopt);
+  ~TcpConnectAttempt();
+  TcpConnectAttempt(const TcpConnectAttempt&) = delete;
+  TcpConnectAttempt& operator=(const TcpConnectAttempt&) = delete;
 
   // Runs the attempt on a new detached thread that holds the attempt until it ends. Throws
   // std::system_error when no thread can be made.
-  static void start(const std::shared_ptr<QNTcpConnectAttempt>& attempt);
+  static void start(const std::shared_ptr<TcpConnectAttempt>& attempt);
 
   // The waiter's side.
   void waitStarted();
@@ -62,4 +62,4 @@ class QNTcpConnectAttempt {
   bool _m_bAbandoned = false;
 };
 
-}  // namespace QNPackage
+}  // namespace kel::net

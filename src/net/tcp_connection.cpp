@@ -9,18 +9,18 @@
 #include <climits>
 #include <system_error>
 
-namespace QNPackage {
+namespace kel::net {
 
-QNTcpConnection::QNTcpConnection(int fd) : _m_iFd(fd) {}
+TcpConnection::TcpConnection(int fd) : _m_iFd(fd) {}
 
-QNTcpConnection::~QNTcpConnection() { ::close(_m_iFd); }
+TcpConnection::~TcpConnection() { ::close(_m_iFd); }
 
-void QNTcpConnection::close() {
+void TcpConnection::close() {
   if (_m_bClosed.exchange(true)) return;
   ::shutdown(_m_iFd, SHUT_RDWR);
 }
 
-std::size_t QNTcpConnection::readSome(std::span<std::uint8_t> into) {
+std::size_t TcpConnection::readSome(std::span<std::uint8_t> into) {
   for (;;) {
     const ssize_t n = ::recv(_m_iFd, into.data(), into.size(), 0);
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -29,7 +29,7 @@ std::size_t QNTcpConnection::readSome(std::span<std::uint8_t> into) {
   }
 }
 
-bool QNTcpConnection::waitReadable(int timeoutMs) const {
+bool TcpConnection::waitReadable(int timeoutMs) const {
   pollfd p{_m_iFd, POLLIN, 0};
   for (;;) {
     const int r = ::poll(&p, 1, timeoutMs);
@@ -38,7 +38,7 @@ bool QNTcpConnection::waitReadable(int timeoutMs) const {
   }
 }
 
-void QNTcpConnection::writeFrames(const std::vector<QNBasicProtocolPack::QNBytes>& frames) {
+void TcpConnection::writeFrames(const std::vector<QNBasicProtocolPack::QNBytes>& frames) {
   std::vector<iovec> iov;
   iov.reserve(std::min<std::size_t>(frames.size(), IOV_MAX));
   for (const auto& f : frames) {
@@ -52,7 +52,7 @@ void QNTcpConnection::writeFrames(const std::vector<QNBasicProtocolPack::QNBytes
   if (!iov.empty()) _writeAll(iov);
 }
 
-void QNTcpConnection::_writeAll(std::vector<iovec>& iov) {
+void TcpConnection::_writeAll(std::vector<iovec>& iov) {
   std::size_t first = 0;
   while (first < iov.size()) {
     msghdr msg{};
@@ -77,4 +77,4 @@ void QNTcpConnection::_writeAll(std::vector<iovec>& iov) {
   }
 }
 
-}  // namespace QNPackage
+}  // namespace kel::net

@@ -13,15 +13,15 @@
 
 #include "net/qn_protocol_common.h"
 
-namespace QNPackage {
+namespace kel::net {
 
-class QNTcpConnection {
+class TcpConnection {
  public:
   // Takes ownership of a connected, blocking socket.
-  explicit QNTcpConnection(int fd);
-  ~QNTcpConnection();
-  QNTcpConnection(const QNTcpConnection&) = delete;
-  QNTcpConnection& operator=(const QNTcpConnection&) = delete;
+  explicit TcpConnection(int fd);
+  ~TcpConnection();
+  TcpConnection(const TcpConnection&) = delete;
+  TcpConnection& operator=(const TcpConnection&) = delete;
 
   // False once closed from this side.
   bool connected() const { return !_m_bClosed.load(); }
@@ -46,4 +46,4 @@ class QNTcpConnection {
   std::atomic<bool> _m_bClosed{false};
 };
 
-}  // namespace QNPackage
+}  // namespace kel::net

@@ -5,6 +5,8 @@
 #include "engine/base/logger.h"
 #include "script/lua_libraries.h"
 
+namespace bridge = kel::bridge;
+
 namespace K4Engine {
 
 namespace {
@@ -49,7 +51,7 @@ int custom_searcher(lua_State* L) {
       lua_pushfstring(L, "no host module '%s'", name);
       return 1;
     }
-    if (LoadTextChunk(L, *text, "@" + file) != LUA_OK)
+    if (kel::script::LoadTextChunk(L, *text, "@" + file) != LUA_OK)
       return luaL_error(L, "error loading module '%s' from '%s':\n\t%s", name, file.c_str(), lua_tostring(L, -1));
     lua_pushlstring(L, file.data(), file.size());
     return 2;
@@ -72,7 +74,7 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
   lua_setwarnf(L, &warning, life_.get());
   try {
     bridge::Protected(*life_, [&](lua_State* S) {
-      OpenScriptLibraries(S);
+      kel::script::OpenScriptLibraries(S);
       // Host objects pushed into scripts, one box per object while scripts hold it.
       lua_newtable(S);
       lua_createtable(S, 0, 1);
@@ -122,13 +124,13 @@ void LuaEnv::AddLoader(CustomLoader loader) {
     lua_pushstring(L, "module loader");
     bridge::new_functor(L, std::move(loader));
     lua_pushcclosure(L, &custom_searcher, 2);
-    InsertModuleSearcher(L);
+    kel::script::InsertModuleSearcher(L);
   });
 }
 
 void LuaEnv::DoString(std::string_view text, const std::string& chunkName, const bridge::LuaTable* env) const {
   bridge::Protected(*life_, [&](lua_State* L) {
-    if (LoadTextChunk(L, text, "@" + chunkName) != LUA_OK) lua_error(L);
+    if (kel::script::LoadTextChunk(L, text, "@" + chunkName) != LUA_OK) lua_error(L);
     if (env && !env->empty()) {
       env->push(L);
       if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);

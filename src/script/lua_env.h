@@ -26,13 +26,13 @@ class LuaEnv {
   using CustomLoader = std::function<std::optional<std::string>(std::string& file)>;
 
   struct Options {
-    bridge::LuaAllocator* allocator = nullptr;  // nullptr: the C heap; must outlive the interpreter
+    kel::bridge::LuaAllocator* allocator = nullptr;  // nullptr: the C heap; must outlive the interpreter
     bool bind_host = true;                      // bind the host's types (through the host binder)
   };
 
   // Binds the host's types into a new interpreter. The host sets it once at start (PrepareHost),
   // so the interpreter needs no knowledge of the bindings above it.
-  using HostBinder = void (*)(bridge::Binder& binder);
+  using HostBinder = void (*)(kel::bridge::Binder& binder);
   static void SetHostBinder(HostBinder binder);
   static HostBinder host_binder();
 
@@ -48,22 +48,22 @@ class LuaEnv {
   bool disposed() const { return !life_->open(); }
   // The state, or nullptr once closed.
   lua_State* L() const { return life_->L; }
-  bridge::StateLife& life() const { return *life_; }
+  kel::bridge::StateLife& life() const { return *life_; }
 
-  bridge::LuaTable Global() const;
-  bridge::LuaTable NewTable() const;
+  kel::bridge::LuaTable Global() const;
+  kel::bridge::LuaTable NewTable() const;
   // Adds a module loader after the preload searcher and the loaders added before it.
   void AddLoader(CustomLoader loader);
   // Runs `text` as the chunk `chunkName`, in `env` when given (else the global environment).
   // Throws ScriptError on a syntax or runtime error, or for precompiled bytecode.
-  void DoString(std::string_view text, const std::string& chunkName, const bridge::LuaTable* env = nullptr) const;
+  void DoString(std::string_view text, const std::string& chunkName, const kel::bridge::LuaTable* env = nullptr) const;
   // Binds more host types (tests, tools).
-  void Bind(const std::function<void(bridge::Binder&)>& bind) const;
+  void Bind(const std::function<void(kel::bridge::Binder&)>& bind) const;
   // A full garbage collection.
   void FullGc() const;
 
  private:
-  std::shared_ptr<bridge::StateLife> life_;
+  std::shared_ptr<kel::bridge::StateLife> life_;
 };
 
 }  // namespace K4Engine

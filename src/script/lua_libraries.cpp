@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace K4Engine {
+namespace kel::script {
 
 namespace {
 
@@ -184,4 +184,4 @@ void InsertModuleSearcher(lua_State* L) {
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kHostSearcherCount);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::script

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace K4Engine {
+namespace kel::script {
 
 // Loads `text` as a chunk named `chunk_name` (shown as is in errors), pushing the function and
 // returning LUA_OK, or pushing the error message and returning the error status. Precompiled
@@ -24,4 +24,4 @@ void OpenScriptLibraries(lua_State* L);
 // after the preload searcher and the searchers inserted before it.
 void InsertModuleSearcher(lua_State* L);
 
-}  // namespace K4Engine
+}  // namespace kel::script

@@ -11,6 +11,8 @@
 #include "shell/config/game_config.h"
 #include "shell/config/path_config.h"
 
+namespace bridge = kel::bridge;
+
 namespace K4Engine {
 
 namespace {
@@ -85,15 +87,15 @@ void LuaManager::require_ex(const std::string& moduleName) {
 std::optional<std::string> LuaManager::LoadFile(std::string& file) {
   GameConfig* config = GameConfig::Get();
   if (!config) throw std::runtime_error("no game configuration (the resource 'GameConfig' is missing)");
-  const ModuleFolders folders{PathConfig::LuaFilePath_Editor(), PathConfig::ProjectAssetPkgRes()};
-  const ModuleLocation at = ResolveModule(file, config->AssetLoadMode(), folders);
+  const kel::script::ModuleFolders folders{PathConfig::LuaFilePath_Editor(), PathConfig::ProjectAssetPkgRes()};
+  const kel::script::ModuleLocation at = kel::script::ResolveModule(file, config->AssetLoadMode(), folders);
   switch (at.kind) {
-    case ModuleLocation::Kind::Asset: {
+    case kel::script::ModuleLocation::Kind::Asset: {
       const auto& reader = asset_text_reader();
       return reader ? reader(at.path) : std::nullopt;
     }
-    case ModuleLocation::Kind::File: return read_text_file(at.path);
-    case ModuleLocation::Kind::None: break;
+    case kel::script::ModuleLocation::Kind::File: return read_text_file(at.path);
+    case kel::script::ModuleLocation::Kind::None: break;
   }
   return std::nullopt;
 }

@@ -27,14 +27,14 @@ class LuaManager : public MonoSingleton<LuaManager> {
   class Reload {
    public:
     Reload() = default;
-    explicit Reload(bridge::LuaFunction fn) : fn_(std::move(fn)) {}
+    explicit Reload(kel::bridge::LuaFunction fn) : fn_(std::move(fn)) {}
     void operator()(const std::string& moduleName) const { fn_.Call(moduleName); }
     // Held and callable in the interpreter `env`.
     bool BelongsTo(const LuaEnv& env) const { return fn_.live() && fn_.life() == &env.life(); }
     bool empty() const { return fn_.empty(); }
 
    private:
-    bridge::LuaFunction fn_;
+    kel::bridge::LuaFunction fn_;
   };
 
   // Module texts of the packaged assets: the asset loaders plug their synchronous text-asset load
@@ -45,10 +45,10 @@ class LuaManager : public MonoSingleton<LuaManager> {
   // The interpreter, or nullptr.
   static const std::shared_ptr<LuaEnv>& Env() { return s_Env; }
   // Its global table (empty without an interpreter).
-  static bridge::LuaTable Global();
+  static kel::bridge::LuaTable Global();
   // An asset-bundle loader the scripts may hand over for UnloadEntrance; the host never sets it.
-  static const bridge::LuaRef& luaABLoader() { return s_luaABLoader; }
-  static void set_luaABLoader(bridge::LuaRef loader) { s_luaABLoader = std::move(loader); }
+  static const kel::bridge::LuaRef& luaABLoader() { return s_luaABLoader; }
+  static void set_luaABLoader(kel::bridge::LuaRef loader) { s_luaABLoader = std::move(loader); }
 
   // Making the manager makes no interpreter: the boot calls Init.
   void Awake() override {}
@@ -58,10 +58,10 @@ class LuaManager : public MonoSingleton<LuaManager> {
   void Init();
   // Disposes the interpreter and empties Env.
   void UnInit();
-  bridge::LuaTable NewTable() const;
+  kel::bridge::LuaTable NewTable() const;
   // Resolves and reads the module `file` and runs it as the chunk `chuckName`, in `table` when
   // given (else the global environment).
-  void DoString(const std::string& file, const std::string& chuckName, const bridge::LuaTable* table);
+  void DoString(const std::string& file, const std::string& chuckName, const kel::bridge::LuaTable* table);
   // Loads a module through the scripts' require_ex, fetched after running "global/reload" once.
   void require_ex(const std::string& moduleName);
   // A module's text, or nothing; `file` becomes the resolved name (see ResolveModule).
@@ -76,15 +76,15 @@ class LuaManager : public MonoSingleton<LuaManager> {
   static void BlockCopy(const std::vector<int32_t>& src, int32_t srcOffset, std::vector<int32_t>& dst,
                         int32_t dstOffset, int32_t count);
   // A hook for watching protocol messages; does nothing.
-  void WatchProtocal(bool isSend, int32_t mainId, int32_t subId, const bridge::LuaRef& o);
+  void WatchProtocal(bool isSend, int32_t mainId, int32_t subId, const kel::bridge::LuaRef& o);
 
   // Tests only: the allocator the next Init gives its interpreter (nullptr: the C heap).
-  static void SetAllocatorForTests(bridge::LuaAllocator* allocator) { s_allocator = allocator; }
+  static void SetAllocatorForTests(kel::bridge::LuaAllocator* allocator) { s_allocator = allocator; }
 
  private:
   static inline std::shared_ptr<LuaEnv> s_Env;
-  static inline bridge::LuaRef s_luaABLoader;
-  static inline bridge::LuaAllocator* s_allocator = nullptr;
+  static inline kel::bridge::LuaRef s_luaABLoader;
+  static inline kel::bridge::LuaAllocator* s_allocator = nullptr;
   Reload reload;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace K4Engine {
+namespace kel::script {
 
 namespace {
 
@@ -42,4 +42,4 @@ ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const Modu
   return {};
 }
 
-}  // namespace K4Engine
+}  // namespace kel::script

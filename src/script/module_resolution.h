@@ -9,7 +9,7 @@
 
 #include "shell/config/shell_enums.h"
 
-namespace K4Engine {
+namespace kel::script {
 
 struct ModuleLocation {
   enum class Kind { Asset, File, None };
@@ -26,4 +26,4 @@ struct ModuleFolders {
 // "global/flatbuffers", and in the bundle mode the asset address) for the load mode `mode`.
 ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const ModuleFolders& folders);
 
-}  // namespace K4Engine
+}  // namespace kel::script

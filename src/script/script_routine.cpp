@@ -2,7 +2,7 @@
 
 #include "engine/object/async_operation.h"
 
-namespace K4Engine {
+namespace kel::script {
 
 std::shared_ptr<LuaRoutine> LuaRoutine::FromStack(lua_State* L, int idx) {
   idx = lua_absindex(L, idx);
@@ -117,21 +117,21 @@ void PushYieldValue(lua_State* L, const engine::YieldValue& value) {
       value);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::script
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 std::shared_ptr<engine::Enumerator> make_script_routine(lua_State* L, int idx) {
   switch (lua_type(L, idx)) {
     case LUA_TNONE:
     case LUA_TNIL: return nullptr;
     case LUA_TFUNCTION:
-    case LUA_TTHREAD: return LuaRoutine::FromStack(L, idx);
-    case LUA_TTABLE: return std::make_shared<ScriptEnumerator>(LuaTable(LuaRef::FromStack(L, idx)));
+    case LUA_TTHREAD: return script::LuaRoutine::FromStack(L, idx);
+    case LUA_TTABLE: return std::make_shared<script::ScriptEnumerator>(LuaTable(LuaRef::FromStack(L, idx)));
     default: break;
   }
   if (Box* b = to_box(L, idx); b && box_cast<engine::Enumerator>(*b)) return read_shared<engine::Enumerator>(L, idx);
   raise_type_error(L, idx, "function, coroutine or routine");
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

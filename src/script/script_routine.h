@@ -11,7 +11,7 @@
 #include "engine/object/routine.h"
 #include "script/bridge/bridge.h"
 
-namespace K4Engine {
+namespace kel::script {
 
 class LuaRoutine final : public engine::Enumerator {
  public:
@@ -48,4 +48,4 @@ engine::YieldValue ToYieldValue(lua_State* L, int idx);
 // Pushes a routine's wait for scripts (nil, a number of seconds, or the host object).
 void PushYieldValue(lua_State* L, const engine::YieldValue& value);
 
-}  // namespace K4Engine
+}  // namespace kel::script

@@ -4,10 +4,10 @@
 
 #include "ascii/ascii_effect_manager.h"
 #include "assets/k4_loader.h"
-#include "engine/object/input.h"
-#include "engine/ui/rect_transform_utility.h"
 #include "engine/base/logger.h"
+#include "engine/object/input.h"
 #include "engine/object/runtime.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
@@ -74,9 +74,9 @@ ILua_AppMain* AppMain::appMainTable() {
   const auto& env = K4Engine::LuaManager::Env();
   if (!env) return nullptr;
   callScript("fetching the table AppMain", [&] {
-    auto table = env->Global().Get<K4Engine::bridge::LuaRef>("AppMain");
+    auto table = env->Global().Get<kel::bridge::LuaRef>("AppMain");
     if (table.type() == LUA_TTABLE)
-      luaAppMain = K4Engine::bridge::ScriptInterface<ILua_AppMain>::From(K4Engine::bridge::LuaTable(std::move(table)));
+      luaAppMain = kel::bridge::ScriptInterface<ILua_AppMain>::From(kel::bridge::LuaTable(std::move(table)));
   });
   return luaAppMain.get();
 }

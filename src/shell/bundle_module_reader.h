@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace K4Engine {
+namespace kel::shell {
 
 // The module text at `assetPath`: the text of a done Sync load of a text asset, or nothing (not in
 // its bundle, its bundle missing or still loading in the background, not a text asset).
@@ -17,4 +17,4 @@ std::optional<std::string> ReadBundleModule(const std::string& assetPath);
 // creates the interpreter.
 void InstallBundleModuleReader();
 
-}  // namespace K4Engine
+}  // namespace kel::shell

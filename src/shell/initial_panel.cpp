@@ -3,25 +3,27 @@
 #include <exception>
 
 #include "assets/k4_asset_loader.h"
-#include "engine/content/asset.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
+
+namespace bridge = kel::bridge;
 
 namespace K4Engine {
 
 void InitialPanel::Awake() {
   try {
-    m_ScriptEvn = MakePanelScriptEnv(*this, m_Injections);
+    m_ScriptEvn = kel::ui::MakePanelScriptEnv(*this, m_Injections);
     luaLoader = K4AssetLoader::Load(kScript, {}, K4Loader::E_LoadMode::Sync);
     if (luaLoader && luaLoader->IsDone()) {
       if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result()))
         LuaManager::Env()->DoString(text->text(), "InitialPanel", &m_ScriptEvn);
     }
-    bridge::LuaFunction init = PanelScriptFunction(m_ScriptEvn, "Init");
+    bridge::LuaFunction init = kel::ui::PanelScriptFunction(m_ScriptEvn, "Init");
     if (init.empty()) throw bridge::ScriptError("no such function Init");
     init.Call();
-    m_LuaOnDestroy = PanelScriptFunction(m_ScriptEvn, "OnDestroy");
+    m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
   } catch (const std::exception& e) {
     // The set-up stops here; OnDestroy stays unbound.
     engine::log().error(std::string("InitialPanel: the set-up failed: ") + e.what());

@@ -25,14 +25,14 @@ class InitialPanel : public engine::Behaviour {
   std::vector<UIInjection> m_Injections;
 
   bool UnInited() const { return m_UnInited; }
-  const bridge::LuaTable& ScriptEnv() const { return m_ScriptEvn; }
+  const kel::bridge::LuaTable& ScriptEnv() const { return m_ScriptEvn; }
 
   void Awake() override;
   void OnDisable() override;
 
  private:
-  bridge::LuaTable m_ScriptEvn;
-  bridge::LuaFunction m_LuaOnDestroy;
+  kel::bridge::LuaTable m_ScriptEvn;
+  kel::bridge::LuaFunction m_LuaOnDestroy;
   bool m_UnInited = false;
   std::shared_ptr<K4AssetLoader> luaLoader;
 };

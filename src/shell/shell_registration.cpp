@@ -6,13 +6,14 @@
 #include "shell/entrance.h"
 #include "shell/initial_panel.h"
 
-namespace K4Engine {
+namespace kel::shell {
 
 void register_shell_components(engine::ComponentRegistry& r) {
   r.add<AppMain>(AppMain::kTypeName);
-  r.add<Entrance>(Entrance::kTypeName);
-  r.add<InitialPanel>(InitialPanel::kTypeName).field("m_Injections", &InitialPanel::m_Injections);
-  r.add<LuaManager>(LuaManager::kTypeName);
+  r.add<K4Engine::Entrance>(K4Engine::Entrance::kTypeName);
+  r.add<K4Engine::InitialPanel>(K4Engine::InitialPanel::kTypeName)
+      .field("m_Injections", &K4Engine::InitialPanel::m_Injections);
+  r.add<K4Engine::LuaManager>(K4Engine::LuaManager::kTypeName);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::shell

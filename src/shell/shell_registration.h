@@ -6,8 +6,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
-namespace K4Engine {
+namespace kel::shell {
 
 void register_shell_components(engine::ComponentRegistry& registry);
 
-}  // namespace K4Engine
+}  // namespace kel::shell

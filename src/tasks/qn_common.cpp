@@ -11,7 +11,7 @@
 
 namespace QNPackage {
 
-using K4Engine::DateTime;
+using kel::util::DateTime;
 
 namespace {
 int64_t ticks_since_epoch(const DateTime& date) { return date.Ticks() - DateTime::UnixEpochTicks; }
@@ -38,7 +38,7 @@ int hex_value(char c) {
 }
 
 // One name or number of an enumeration value list.
-std::optional<int64_t> parse_enum_part(const K4Engine::EnumInfo& type, std::string_view part) {
+std::optional<int64_t> parse_enum_part(const kel::util::EnumInfo& type, std::string_view part) {
   part = engine::trim(part);
   if (part.empty()) return std::nullopt;
   if (auto v = type.ValueOf(part, true)) return v;
@@ -143,7 +143,7 @@ std::string QNCommon::getRndDexStr(int32_t _len) {
   return out;
 }
 
-int64_t QNCommon::EnumParse(const K4Engine::EnumInfo& enumType, std::optional<std::string_view> value,
+int64_t QNCommon::EnumParse(const kel::util::EnumInfo& enumType, std::optional<std::string_view> value,
                             bool /*ignoreCase: case is always ignored*/) {
   if (!value || value->empty()) return 0;
   int64_t result = 0;

@@ -30,16 +30,16 @@ class QNCommon {
   static int32_t getNowTimeSec();
   static int64_t getNowTimeMill();
   // The date-time is taken as it is (no local/UTC conversion).
-  static int32_t getTimeSec(const K4Engine::DateTime& _date);
-  static int64_t getTimeMill(const K4Engine::DateTime& _date);
+  static int32_t getTimeSec(const kel::util::DateTime& _date);
+  static int64_t getTimeMill(const kel::util::DateTime& _date);
   // The date-time that many seconds / milliseconds after the epoch. Throw std::out_of_range
   // past the calendar's range.
-  static K4Engine::DateTime getDateTimeByTimeTag(int32_t _timeSec);
-  static K4Engine::DateTime getDateTimeByTimeTag(int64_t _timeMillSec);
+  static kel::util::DateTime getDateTimeByTimeTag(int32_t _timeSec);
+  static kel::util::DateTime getDateTimeByTimeTag(int64_t _timeMillSec);
   // The local time now as the number yyyyMMddHHmmss.
   static int64_t getNowTimeTagS();
   // The date yyyyMMdd of `_dateTime` where a day starts at `_hour` o'clock.
-  static int32_t getDayTagByHourSplit(const K4Engine::DateTime& _dateTime, int32_t _hour);
+  static int32_t getDayTagByHourSplit(const kel::util::DateTime& _dateTime, int32_t _hour);
 
   // --- Bits and numbers; bit positions are taken modulo 32 ---
   static uint8_t setByteTag(uint8_t _srcValue, int32_t _pos, bool _isTrue);
@@ -62,19 +62,19 @@ class QNCommon {
   // The value named by `value` (a declared name, any case, or a number; "A, B" or's several),
   // ignoring case whatever `ignoreCase` says. Null or empty gives 0; a value that does not parse
   // is logged as an error and gives 0.
-  static int64_t EnumParse(const K4Engine::EnumInfo& enumType, std::optional<std::string_view> value,
+  static int64_t EnumParse(const kel::util::EnumInfo& enumType, std::optional<std::string_view> value,
                            bool ignoreCase = true);
   template <engine::NamedEnum E>
   static E EnumParse(std::optional<std::string_view> value, bool ignoreCase = true) {
-    return static_cast<E>(EnumParse(K4Engine::enum_info<E>(), value, ignoreCase));
+    return static_cast<E>(EnumParse(kel::util::enum_info<E>(), value, ignoreCase));
   }
   // The number of values the enumeration declares.
-  static int32_t getEnumCount(const K4Engine::EnumInfo& _enumType) {
+  static int32_t getEnumCount(const kel::util::EnumInfo& _enumType) {
     return static_cast<int32_t>(_enumType.entries.size());
   }
   template <engine::NamedEnum E>
   static int32_t getEnumCount() {
-    return getEnumCount(K4Engine::enum_info<E>());
+    return getEnumCount(kel::util::enum_info<E>());
   }
 
   // --- Sibling order; each does nothing for a null transform ---

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tasks/qn_cache_free_stack.h"
+#include "tasks/cache_free_stack.h"
 #include "util/log.h"
 
 namespace QNPackage {
@@ -98,7 +98,7 @@ class _AQNUnsafeCacheController {
   int32_t _m_iAddUnit;
   int32_t _m_iIsWarningCount;
   int32_t _m_iTotalCreateCount = 0;
-  QNCacheFreeStack<T> _m_lEnableCacheList;
+  kel::tasks::CacheFreeStack<T> _m_lEnableCacheList;
 };
 
 }  // namespace QNPackage

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "tasks/qn_cache_free_stack.h"
+#include "tasks/cache_free_stack.h"
 #include "util/log.h"
 
 namespace QNPackage {
@@ -111,7 +111,7 @@ class _AQNUnsafeThreadCacheController {
   int32_t _m_iAddUnit;
   int32_t _m_iIsWarningCount;
   int32_t _m_iTotalCreateCount = 0;
-  QNCacheFreeStack<T> _m_lEnableCacheList;
+  kel::tasks::CacheFreeStack<T> _m_lEnableCacheList;
 };
 
 }  // namespace QNPackage

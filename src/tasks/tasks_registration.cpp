@@ -4,11 +4,11 @@
 #include "tasks/qn_mono_coroutine_dealer.h"
 #include "tasks/qn_mono_task_mono.h"
 
-namespace QNPackage {
+namespace kel::tasks {
 
 void register_tasks_components(engine::ComponentRegistry& r) {
-  r.add<QNMonoTaskMono>(QNMonoTaskMono::kTypeName);
-  r.add<QNMonoCoroutineDealer>(QNMonoCoroutineDealer::kTypeName);
+  r.add<QNPackage::QNMonoTaskMono>(QNPackage::QNMonoTaskMono::kTypeName);
+  r.add<QNPackage::QNMonoCoroutineDealer>(QNPackage::QNMonoCoroutineDealer::kTypeName);
 }
 
-}  // namespace QNPackage
+}  // namespace kel::tasks

@@ -5,8 +5,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
-namespace QNPackage {
+namespace kel::tasks {
 
 void register_tasks_components(engine::ComponentRegistry& registry);
 
-}  // namespace QNPackage
+}  // namespace kel::tasks

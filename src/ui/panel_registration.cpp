@@ -5,21 +5,22 @@
 #include "ui/ui_panel_config.h"
 #include "ui/ui_root.h"
 
-namespace K4Engine {
+namespace kel::ui {
 
 void register_panel_components(engine::ComponentRegistry& r) {
-  r.add<UIRoot>(UIRoot::kTypeName)
-      .field("NormalCanvas", &UIRoot::NormalCanvas)
-      .field("ModalCanvas", &UIRoot::ModalCanvas)
-      .field("TipsCanvas", &UIRoot::TipsCanvas)
-      .field("SystemCanvas", &UIRoot::SystemCanvas)
-      .field("LoadingCanvas", &UIRoot::LoadingCanvas)
-      .field("UICamera", &UIRoot::UICamera)
-      .field("EventSystem", &UIRoot::EventSystem);
-  r.add<UIPanelConfig>(UIPanelConfig::kTypeName).field("panelType", &UIPanelConfig::panelType);
-  r.add<UIPanel>(UIPanel::kTypeName)
-      .field("m_LuaPanelName", &UIPanel::m_LuaPanelName)
-      .field("m_Injections", &UIPanel::m_Injections);
+  r.add<K4Engine::UIRoot>(K4Engine::UIRoot::kTypeName)
+      .field("NormalCanvas", &K4Engine::UIRoot::NormalCanvas)
+      .field("ModalCanvas", &K4Engine::UIRoot::ModalCanvas)
+      .field("TipsCanvas", &K4Engine::UIRoot::TipsCanvas)
+      .field("SystemCanvas", &K4Engine::UIRoot::SystemCanvas)
+      .field("LoadingCanvas", &K4Engine::UIRoot::LoadingCanvas)
+      .field("UICamera", &K4Engine::UIRoot::UICamera)
+      .field("EventSystem", &K4Engine::UIRoot::EventSystem);
+  r.add<K4Engine::UIPanelConfig>(K4Engine::UIPanelConfig::kTypeName)
+      .field("panelType", &K4Engine::UIPanelConfig::panelType);
+  r.add<K4Engine::UIPanel>(K4Engine::UIPanel::kTypeName)
+      .field("m_LuaPanelName", &K4Engine::UIPanel::m_LuaPanelName)
+      .field("m_Injections", &K4Engine::UIPanel::m_Injections);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::ui

@@ -6,8 +6,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
-namespace K4Engine {
+namespace kel::ui {
 
 void register_panel_components(engine::ComponentRegistry& registry);
 
-}  // namespace K4Engine
+}  // namespace kel::ui

@@ -1,6 +1,6 @@
 #include "ui/panel_script_env.h"
 
-namespace K4Engine {
+namespace kel::ui {
 
 void detail::set_global_fallthrough(lua_State* L) {
   lua_createtable(L, 0, 1);
@@ -16,4 +16,4 @@ bridge::LuaFunction PanelScriptFunction(const bridge::LuaTable& env, const char*
   return bridge::LuaFunction(std::move(value));
 }
 
-}  // namespace K4Engine
+}  // namespace kel::ui

@@ -12,12 +12,12 @@
 #include "script/lua_manager.h"
 #include "ui/ui_injection.h"
 
-namespace K4Engine {
+namespace kel::ui {
 
 // A new environment in the current interpreter. Throws bridge::ScriptError without one. A later
 // injection with the same name wins; an injection whose object is gone is nil.
 template <class Self>
-bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<UIInjection>& injections);
+bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<K4Engine::UIInjection>& injections);
 
 // The function `name` of `env` (looked up as scripts would, through the globals), or empty when
 // the script defines none.
@@ -30,8 +30,8 @@ void set_global_fallthrough(lua_State* L);
 }  // namespace detail
 
 template <class Self>
-bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<UIInjection>& injections) {
-  const auto& env = LuaManager::Env();
+bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<K4Engine::UIInjection>& injections) {
+  const auto& env = K4Engine::LuaManager::Env();
   if (!env) throw bridge::ScriptError("no interpreter (LuaManager.Init has not run)");
   bridge::LuaTable table;
   bridge::Protected(env->life(), [&](lua_State* L) {
@@ -48,4 +48,4 @@ bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<UIInjection>& 
   return table;
 }
 
-}  // namespace K4Engine
+}  // namespace kel::ui

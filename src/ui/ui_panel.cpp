@@ -1,13 +1,14 @@
 #include "ui/ui_panel.h"
 
-#include "engine/object/runtime.h"
-
 #include <exception>
 
-#include "engine/object/game_object.h"
 #include "engine/base/logger.h"
+#include "engine/object/game_object.h"
+#include "engine/object/runtime.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
+
+namespace bridge = kel::bridge;
 
 namespace K4Engine {
 
@@ -19,9 +20,9 @@ engine::RectTransform* UIPanel::RectTransform() {
 void UIPanel::Awake() {
   const std::string module = "panels/" + m_LuaPanelName;
   try {
-    m_ScriptEvn = MakePanelScriptEnv(*this, m_Injections);
+    m_ScriptEvn = kel::ui::MakePanelScriptEnv(*this, m_Injections);
     LuaManager::Instance()->DoString(module, m_LuaPanelName, &m_ScriptEvn);
-    bridge::LuaFunction init = PanelScriptFunction(m_ScriptEvn, "Init");
+    bridge::LuaFunction init = kel::ui::PanelScriptFunction(m_ScriptEvn, "Init");
     if (init.empty()) throw bridge::ScriptError("no such function Init");
     init.Call();
   } catch (const std::exception& e) {
@@ -30,11 +31,11 @@ void UIPanel::Awake() {
     return;
   }
   try {
-    m_LuaUpdate = PanelScriptFunction(m_ScriptEvn, "Update");
-    m_LuaLateUpdate = PanelScriptFunction(m_ScriptEvn, "LateUpdate");
-    m_LuaOnDestroy = PanelScriptFunction(m_ScriptEvn, "OnDestroy");
-    m_LuaOnPrepareOpen = PanelScriptFunction(m_ScriptEvn, "OnPrepareOpen");
-    m_OnBackKeyPressed = PanelScriptFunction(m_ScriptEvn, "OnBackKeyPressed");
+    m_LuaUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "Update");
+    m_LuaLateUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "LateUpdate");
+    m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
+    m_LuaOnPrepareOpen = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareOpen");
+    m_OnBackKeyPressed = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnBackKeyPressed");
   } catch (const std::exception& e) {
     engine::log().error("UIPanel " + m_LuaPanelName + ": reading the script's functions failed: " + e.what());
   }
@@ -67,7 +68,7 @@ void UIPanel::Init(const std::string& jsonData) {
 void UIPanel::Close() {
   bridge::LuaFunction onClose;
   try {
-    onClose = PanelScriptFunction(m_ScriptEvn, "OnPrepareClose");
+    onClose = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareClose");
   } catch (const std::exception& e) {
     engine::log().error("UIPanel " + m_LuaPanelName + ": looking up OnPrepareClose failed: " + e.what());
   }

@@ -37,7 +37,7 @@ class UIPanel : public engine::Behaviour {
   const std::string& JsonData() const { return m_JsonData; }
   bool UnInited() const { return m_UnInited; }
   // The script environment (empty before the set-up and after UnInit).
-  const bridge::LuaTable& ScriptEnv() const { return m_ScriptEvn; }
+  const kel::bridge::LuaTable& ScriptEnv() const { return m_ScriptEvn; }
 
   // A new open: keeps the data and calls the script's "OnPrepareOpen"(jsonData) if it has one.
   void Init(const std::string& jsonData);
@@ -56,17 +56,17 @@ class UIPanel : public engine::Behaviour {
 
  private:
   // Calls a held script function; a failure is logged with the panel's name, never thrown.
-  void call(const bridge::LuaFunction& fn, const char* what);
-  void call(const bridge::LuaFunction& fn, const char* what, const std::string& arg);
+  void call(const kel::bridge::LuaFunction& fn, const char* what);
+  void call(const kel::bridge::LuaFunction& fn, const char* what, const std::string& arg);
 
   engine::Ref<engine::RectTransform> m_RectTransform;
   std::string m_JsonData;
-  bridge::LuaTable m_ScriptEvn;
-  bridge::LuaFunction m_LuaUpdate;
-  bridge::LuaFunction m_LuaLateUpdate;
-  bridge::LuaFunction m_LuaOnDestroy;
-  bridge::LuaFunction m_LuaOnPrepareOpen;
-  bridge::LuaFunction m_OnBackKeyPressed;
+  kel::bridge::LuaTable m_ScriptEvn;
+  kel::bridge::LuaFunction m_LuaUpdate;
+  kel::bridge::LuaFunction m_LuaLateUpdate;
+  kel::bridge::LuaFunction m_LuaOnDestroy;
+  kel::bridge::LuaFunction m_LuaOnPrepareOpen;
+  kel::bridge::LuaFunction m_OnBackKeyPressed;
   bool m_UnInited = false;
 };
 

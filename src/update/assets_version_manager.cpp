@@ -142,7 +142,7 @@ engine::Routine AssetsVersionManager::BuildLocalAssetsVersion() {
       K4Engine::Log::E(request->error());
     } else {
       std::string error;
-      if (!AtomicFile::Write(device, request->text(), &error)) K4Engine::Log::E(error);
+      if (!kel::update::AtomicFile::Write(device, request->text(), &error)) K4Engine::Log::E(error);
     }
     firstBuild = true;
   }
@@ -153,14 +153,14 @@ engine::Routine AssetsVersionManager::BuildLocalAssetsVersion() {
   std::string text;
   std::vector<size_t> bad;
   std::optional<std::vector<std::pair<AssetVersion, std::optional<int32_t>>>> entries;
-  if (AtomicFile::Read(device, kMaxVersionFileBytes, text)) entries = Parse(text, &bad);
+  if (kel::update::AtomicFile::Read(device, kMaxVersionFileBytes, text)) entries = Parse(text, &bad);
   if (!entries) {
     K4Engine::Log::W("版本信息文件内容为空: {0}", device);
     co_return;
   }
   for (size_t i : bad) K4Engine::Log::W("{0}: element {1} is no version entry and is left out", device, i);
   for (auto& [entry, location] : *entries) {
-    if (const std::string problem = RelativePathGuard::Problem(entry.relativePath); !problem.empty()) {
+    if (const std::string problem = kel::update::RelativePathGuard::Problem(entry.relativePath); !problem.empty()) {
       K4Engine::Log::W("{0}: the entry '{1}' is left out: {2}", device, entry.relativePath, problem);
       continue;
     }
@@ -197,7 +197,7 @@ engine::Routine AssetsVersionManager::UpdateAssetsVersion(std::string url) {
     // Downloaded scripts run in the host: only a version file signed by the content key counts.
     auto signature = NetWorkHelper::Get(url + SignatureFileName, {}, 1024);
     while (!signature->IsDone()) co_yield engine::NextFrame{};
-    if (signature->IsError() || !ContentSignature::Verify(text, signature->Result(), ContentPublicKey)) {
+    if (signature->IsError() || !kel::update::ContentSignature::Verify(text, signature->Result(), ContentPublicKey)) {
       K4Engine::Log::E("{0}: the remote version file has no valid signature in {1}; nothing is updated",
                        url + AssetsVersionFileName, SignatureFileName);
       m_Downlist.clear();
@@ -222,11 +222,11 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
   }
   const std::string root = PersistentDataPath();
   for (auto& [remote, location] : *entries) {
-    if (const std::string problem = RelativePathGuard::Problem(remote.relativePath); !problem.empty()) {
+    if (const std::string problem = kel::update::RelativePathGuard::Problem(remote.relativePath); !problem.empty()) {
       K4Engine::Log::W("the remote entry '{0}' is refused: {1}", remote.relativePath, problem);
       continue;
     }
-    if (!RelativePathGuard::JoinInside(root, remote.relativePath)) {
+    if (!kel::update::RelativePathGuard::JoinInside(root, remote.relativePath)) {
       K4Engine::Log::W("the remote entry '{0}' is refused: its path leaves {1}", remote.relativePath, root);
       continue;
     }
@@ -266,7 +266,7 @@ engine::Routine AssetsVersionManager::DownloadRun(std::string cdnUrl) {
   const std::vector<AssetVersion> queue = m_Downlist;
   const std::string root = PersistentDataPath();
   for (const AssetVersion& entry : queue) {
-    auto download = WebRequestDownload::Load(cdnUrl + RelativePathGuard::EncodeForUrl(entry.relativePath),
+    auto download = WebRequestDownload::Load(cdnUrl + kel::update::RelativePathGuard::EncodeForUrl(entry.relativePath),
                                              root + "/" + entry.relativePath);
     int64_t size = -1;
     try {
@@ -324,7 +324,7 @@ void AssetsVersionManager::UpdateAssetsVersionFile() {
   const std::string text = TableJson();
   engine::log().info("Update AssetsVersion File Result:\n" + text);
   std::string error;
-  if (!AtomicFile::Write(DeviceCopyPath(), text, &error)) K4Engine::Log::E(error);
+  if (!kel::update::AtomicFile::Write(DeviceCopyPath(), text, &error)) K4Engine::Log::E(error);
 }
 
 std::string AssetsVersionManager::GetAssetBundlePath(const std::string& assetBundleName) {

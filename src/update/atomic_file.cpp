@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace kel::update {
+
 namespace fs = std::filesystem;
 
 bool AtomicFile::Write(const std::string& path, const std::string& text, std::string* error) {
@@ -66,3 +68,5 @@ bool AtomicFile::Read(const std::string& path, size_t maxBytes, std::string& tex
   std::fclose(f);
   return ok;
 }
+
+}  // namespace kel::update

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kel::update {
+
 class AtomicFile {
  public:
   // False (and the target untouched) when the text cannot be written; `error` then says why.
@@ -11,3 +13,5 @@ class AtomicFile {
   // The whole file, or false when it is missing, unreadable or longer than `maxBytes`.
   static bool Read(const std::string& path, size_t maxBytes, std::string& text, std::string* error = nullptr);
 };
+
+}  // namespace kel::update

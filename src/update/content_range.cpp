@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kel::update {
+
 std::optional<ContentRange> ParseContentRange(std::string_view header) {
   if (!header.starts_with("bytes ")) return std::nullopt;
   ContentRange out;
@@ -17,3 +19,5 @@ std::optional<ContentRange> ParseContentRange(std::string_view header) {
   }
   return out;
 }
+
+}  // namespace kel::update

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace kel::update {
+
 struct ContentRange {
   int64_t first = -1;  // -1 for "bytes */TOTAL" (a 416's form)
   int64_t total = -1;  // -1 for an unknown total ("/*")
@@ -13,3 +15,5 @@ struct ContentRange {
 
 // FIRST and TOTAL of the header; nullopt when it is empty or malformed.
 std::optional<ContentRange> ParseContentRange(std::string_view header);
+
+}  // namespace kel::update

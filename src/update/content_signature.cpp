@@ -7,6 +7,8 @@
 
 #include "engine/base/strings.h"
 
+namespace kel::update {
+
 namespace {
 std::optional<std::vector<unsigned char>> from_hex(const std::string& text, size_t bytes) {
   const std::string_view t = engine::trim(text);
@@ -30,3 +32,5 @@ bool ContentSignature::Verify(std::string_view message, const std::string& signa
   return crypto_sign_verify_detached(sig->data(), reinterpret_cast<const unsigned char*>(message.data()),
                                      message.size(), key->data()) == 0;
 }
+
+}  // namespace kel::update

@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+namespace kel::update {
+
 class ContentSignature {
  public:
   // True when `signatureHex` is a valid detached signature of `message` by `publicKeyHex`.
   // A malformed key or signature is false.
   static bool Verify(std::string_view message, const std::string& signatureHex, const std::string& publicKeyHex);
 };
+
+}  // namespace kel::update

@@ -7,6 +7,8 @@
 
 #include "update/hash_workers.h"
 
+namespace kel::update {
+
 namespace {
 constexpr int64_t kSlice = 4 * 1024 * 1024;  // hashed per turn before other jobs get theirs
 constexpr size_t kRead = 256 * 1024;
@@ -104,3 +106,5 @@ bool FileHashJob::Work() {
   scheduled_ = false;
   return false;
 }
+
+}  // namespace kel::update

@@ -11,6 +11,8 @@
 
 #include "engine/base/md5.h"
 
+namespace kel::update {
+
 class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
  public:
   // Hashes `path` from its first byte; `available` bytes are on disk already.
@@ -48,3 +50,5 @@ class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
   bool failed_ = false;
   std::optional<std::string> digest_;
 };
+
+}  // namespace kel::update

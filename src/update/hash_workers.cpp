@@ -4,6 +4,8 @@
 
 #include "update/file_hash_job.h"
 
+namespace kel::update {
+
 HashWorkers& HashWorkers::instance() {
   static HashWorkers workers;
   return workers;
@@ -46,3 +48,5 @@ void HashWorkers::run() {
     if (job->Work()) schedule(std::move(job));
   }
 }
+
+}  // namespace kel::update

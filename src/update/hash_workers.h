@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace kel::update {
+
 class FileHashJob;
 
 class HashWorkers {
@@ -31,3 +33,5 @@ class HashWorkers {
   std::vector<std::thread> threads_;
   bool stopping_ = false;
 };
+
+}  // namespace kel::update

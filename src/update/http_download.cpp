@@ -168,7 +168,7 @@ engine::Routine HttpDownload::Progress(std::shared_ptr<HttpDownload> self) {
   }
   if (held > 0) {
     const std::string header = response.header("Content-Range");
-    const auto range = ParseContentRange(header);
+    const auto range = kel::update::ParseContentRange(header);
     if (status != 206 || !range || range->first != held) {
       if (status == 206 && (!range || range->first != 0)) {
         self->Fail(self->m_RemoteUrl + ": the answer's Content-Range '" + header +

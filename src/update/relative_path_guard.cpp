@@ -6,6 +6,8 @@
 
 #include "engine/base/strings.h"
 
+namespace kel::update {
+
 namespace fs = std::filesystem;
 
 std::string RelativePathGuard::Problem(const std::string& p) {
@@ -45,3 +47,5 @@ std::optional<std::string> RelativePathGuard::JoinInside(const std::string& root
 std::string RelativePathGuard::EncodeForUrl(const std::string& relativePath) {
   return engine::percent_encode(relativePath, engine::Slash::Keep);
 }
+
+}  // namespace kel::update

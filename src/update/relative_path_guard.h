@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace kel::update {
+
 class RelativePathGuard {
  public:
   // Empty when `relativePath` may be used below a directory; otherwise why not.
@@ -16,3 +18,5 @@ class RelativePathGuard {
   // The path with every character an address cannot carry percent-escaped ("/" kept).
   static std::string EncodeForUrl(const std::string& relativePath);
 };
+
+}  // namespace kel::update

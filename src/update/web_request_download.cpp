@@ -107,7 +107,7 @@ void WebRequestDownload::OnStart() {
 void WebRequestDownload::StartHash() {
   if (m_ExpectedMd5.empty()) return;
   if (!m_HashJob)
-    m_HashJob = FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
+    m_HashJob = kel::update::FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
   else
     m_HashJob->Advance(m_FileLoadedLength);
   m_HashReported = m_FileLoadedLength;
@@ -130,7 +130,7 @@ void WebRequestDownload::OnReceiveResponse(engine::WebRequest& request) {
   const int64_t asked = m_FileLoadedLength;
   m_Accepting = false;
   if (status == 206) {
-    auto range = ParseContentRange(request.GetResponseHeader("Content-Range"));
+    auto range = kel::update::ParseContentRange(request.GetResponseHeader("Content-Range"));
     if (!range || range->first != asked) {
       // The body does not continue the temporary file. From 0 it can replace it; from
       // anywhere else it is of no use.
@@ -149,7 +149,7 @@ void WebRequestDownload::OnReceiveResponse(engine::WebRequest& request) {
     m_Accepting = true;
   } else if (status == 416 && asked > 0) {
     // Nothing left to send: the temporary file may already hold the whole file.
-    auto range = ParseContentRange(request.GetResponseHeader("Content-Range"));
+    auto range = kel::update::ParseContentRange(request.GetResponseHeader("Content-Range"));
     const int64_t total = range && range->total >= 0 ? range->total : m_ExpectedSize;
     if (total == asked) {
       m_Outcome = Outcome::AlreadyComplete;
@@ -222,8 +222,8 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
     case Outcome::AlreadyComplete: CompleteFile(); return;
     case Outcome::Restart: Retry("the answer did not continue the temporary file"); return;
     case Outcome::Oversize: {
-      engine::log().error(K4Engine::Format("{0}: the body grew past the announced {1} bytes; the download is discarded",
-                                           m_RemoteUrl, m_SizeLimit));
+      engine::log().error(kel::util::Format(
+          "{0}: the body grew past the announced {1} bytes; the download is discarded", m_RemoteUrl, m_SizeLimit));
       std::error_code ec;
       fs::remove(m_TempFilePath, ec);
       Finish(false);
@@ -251,12 +251,12 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
 
 void WebRequestDownload::Retry(const std::string& why) {
   if (m_RetryTime >= limits.maxRetries) {
-    engine::log().error(K4Engine::Format("{0} 下载彻底失败了", m_RemoteUrl));
+    engine::log().error(kel::util::Format("{0} 下载彻底失败了", m_RemoteUrl));
     Finish(false);
     return;
   }
   ++m_RetryTime;
-  engine::log().error(K4Engine::Format("{0} => {1}, 开始重试, 当前重试次数: {2}", m_RemoteUrl, why, m_RetryTime));
+  engine::log().error(kel::util::Format("{0} => {1}, 开始重试, 当前重试次数: {2}", m_RemoteUrl, why, m_RetryTime));
   Start();
 }
 
@@ -286,7 +286,7 @@ void WebRequestDownload::CompleteFile() {
 }
 
 engine::Routine WebRequestDownload::AwaitDigest(std::shared_ptr<WebRequestDownload> self,
-                                                std::shared_ptr<FileHashJob> job) {
+                                                std::shared_ptr<kel::update::FileHashJob> job) {
   while (!job->Done()) co_yield engine::NextFrame{};
   self->m_Verifying = false;
   if (self->m_Stopped) co_return;

@@ -59,14 +59,15 @@ class WebRequestDownload final : public AbstractDownload {
   void RestartFromEmpty(const std::string& why);
   void CloseFile();
   void StartHash();
-  static engine::Routine AwaitDigest(std::shared_ptr<WebRequestDownload> self, std::shared_ptr<FileHashJob> job);
+  static engine::Routine AwaitDigest(std::shared_ptr<WebRequestDownload> self,
+                                     std::shared_ptr<kel::update::FileHashJob> job);
 
   std::string m_TempFilePath;
   int m_FileStream = -1;  // the temporary file, open for appending while a transfer runs
   std::shared_ptr<engine::WebRequest> m_WepRequest;
   std::shared_ptr<engine::AsyncOperation> m_AsyncOperation;
   // The temporary file's MD5, computed in the background as it grows, while an MD5 is expected.
-  std::shared_ptr<FileHashJob> m_HashJob;
+  std::shared_ptr<kel::update::FileHashJob> m_HashJob;
   int64_t m_HashReported = 0;
   bool m_Verifying = false;
   Outcome m_Outcome = Outcome::None;

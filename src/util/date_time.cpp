@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace K4Engine {
+namespace kel::util {
 
 namespace {
 // Days from 0001-01-01 to the given date of the proleptic Gregorian calendar (H. Hinnant's
@@ -120,4 +120,4 @@ std::string DateTime::ToString() const {
   return buf;
 }
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace K4Engine {
+namespace kel::util {
 
 class DateTime {
  public:
@@ -52,4 +52,4 @@ class DateTime {
   int64_t ticks_ = 0;
 };
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -12,7 +12,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/base/strings.h"
 
-namespace K4Engine {
+namespace kel::util {
 
 struct EnumEntry {
   std::string_view name;
@@ -64,4 +64,4 @@ std::optional<E> EnumFromName(std::string_view name, bool ignoreCase = false) {
   return std::nullopt;
 }
 
-}  // namespace K4Engine
+}  // namespace kel::util

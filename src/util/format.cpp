@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace K4Engine {
+namespace kel::util {
 
 std::string FormatArgs(std::string_view format, std::span<const std::string> args) {
   std::string out;
@@ -53,4 +53,4 @@ std::string ToText(double v) {
   return ec == std::errc() ? std::string(buf, ptr) : std::to_string(v);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace K4Engine {
+namespace kel::util {
 
 std::string FormatArgs(std::string_view format, std::span<const std::string> args);
 
@@ -34,4 +34,4 @@ std::string Format(std::string_view format, const Args&... args) {
   return FormatArgs(format, texts);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -14,7 +14,7 @@ std::string Log::Line(std::string_view stamp, std::string_view format, std::span
   framed += stamp;
   framed += "] ";
   framed += format;
-  return FormatArgs(framed, content);
+  return kel::util::FormatArgs(framed, content);
 }
 
 void Log::Write(engine::LogLevel level, std::string_view format, std::initializer_list<std::string> content) {

@@ -19,15 +19,15 @@ class Log {
 
   template <class... Args>
   static void I(std::string_view format, const Args&... content) {
-    Write(engine::LogLevel::Info, format, {ToText(content)...});
+    Write(engine::LogLevel::Info, format, {kel::util::ToText(content)...});
   }
   template <class... Args>
   static void W(std::string_view format, const Args&... content) {
-    Write(engine::LogLevel::Warning, format, {ToText(content)...});
+    Write(engine::LogLevel::Warning, format, {kel::util::ToText(content)...});
   }
   template <class... Args>
   static void E(std::string_view format, const Args&... content) {
-    Write(engine::LogLevel::Error, format, {ToText(content)...});
+    Write(engine::LogLevel::Error, format, {kel::util::ToText(content)...});
   }
   static void Write(engine::LogLevel level, std::string_view format, std::initializer_list<std::string> content);
   // The line Write would produce for `format` at `stamp` (exposed for the script bindings).

@@ -8,9 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/game_object.h"
 #include "engine/base/logger.h"
+#include "engine/object/game_object.h"
 #include "engine/object/runtime.h"
+
+namespace kel::util {
+
+// "K4Engine::LuaManager" -> "LuaManager": the object takes the type's own name.
+std::string short_type_name(std::string_view full);
+
+}  // namespace kel::util
 
 namespace K4Engine {
 
@@ -36,11 +43,6 @@ class Singleton {
   }
 };
 
-namespace detail {
-// "K4Engine::LuaManager" -> "LuaManager": the object takes the type's own name.
-std::string short_type_name(std::string_view full);
-}  // namespace detail
-
 template <class T>
 class MonoSingleton : public engine::Behaviour {
  public:
@@ -60,7 +62,7 @@ class MonoSingleton : public engine::Behaviour {
     for (const auto& stray : strays) {
       if (engine::GameObject* go = stray.get()) rt->DestroyImmediate(go);
     }
-    engine::GameObject& go = rt->CreateGameObject(detail::short_type_name(T::kTypeName));
+    engine::GameObject& go = rt->CreateGameObject(kel::util::short_type_name(T::kTypeName));
     rt->DontDestroyOnLoad(go);
     // Held before its creation step runs, so the step may already use Instance().
     auto made = std::make_unique<T>();

@@ -30,14 +30,14 @@ class StringHelper {
   // `input` with "{0}", "{1}" ... filled from the arguments.
   template <class... Args>
   static std::string Format(std::string_view input, const Args&... strs) {
-    return K4Engine::Format(input, strs...);
+    return kel::util::Format(input, strs...);
   }
   template <class... Args>
   static std::string Fmt(std::string_view input, const Args&... strs) {
-    return K4Engine::Format(input, strs...);
+    return kel::util::Format(input, strs...);
   }
   static std::string FormatArray(std::string_view input, std::span<const std::string> array) {
-    return K4Engine::FormatArgs(input, array);
+    return kel::util::FormatArgs(input, array);
   }
 
   // `content` with the one character at `index` replaced by `replace`. Throws std::out_of_range
@@ -66,7 +66,7 @@ class StringHelper {
     } else if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
       if (value) append(*value);
     } else {
-      s_CacheStringBuilder += K4Engine::ToText(value);
+      s_CacheStringBuilder += kel::util::ToText(value);
     }
   }
 };

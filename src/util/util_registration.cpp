@@ -6,13 +6,13 @@
 #include "util/coroutine_task_manager.h"
 #include "util/scene_object_pool.h"
 
-namespace K4Engine {
+namespace kel::util {
 
 void register_util_components(engine::ComponentRegistry& r) {
-  r.add<CoroutineManager>(CoroutineManager::kTypeName);
-  r.add<CoroutineTaskManager>(CoroutineTaskManager::kTypeName);
+  r.add<K4Engine::CoroutineManager>(K4Engine::CoroutineManager::kTypeName);
+  r.add<K4Engine::CoroutineTaskManager>(K4Engine::CoroutineTaskManager::kTypeName);
   r.add<SceneObjectPool>(SceneObjectPool::kTypeName);
   r.add<Capability>(Capability::kTypeName).field("m_Interval", &Capability::m_Interval);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -6,8 +6,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
-namespace K4Engine {
+namespace kel::util {
 
 void register_util_components(engine::ComponentRegistry& registry);
 
-}  // namespace K4Engine
+}  // namespace kel::util

@@ -52,7 +52,7 @@ class AsciiAssets : public LoaderFixture {
  protected:
   void SetUp() override {
     LoaderFixture::SetUp();
-    register_ascii_components(engine::component_registry(rt));
+    kel::ascii::register_ascii_components(engine::component_registry(rt));
     const auto good = Walker('w', 2, 0);
     game.add("ascii/b_motions", "walker.bytes", Bytes(good));
     game.add("ascii/b_motions", "hopper.bytes", Bytes(Walker('h', 3, 0)));

@@ -134,8 +134,8 @@ TEST_F(AsciiBindings, AScriptTableStandsForTheObjectManagerContract) {
     end
     function manager:Remove(tmp) self.removed = tmp end
   )lua");
-  auto table = env.Global().Get<K4Engine::bridge::LuaRef>("manager");
-  auto manager = K4Engine::bridge::ScriptInterface<IUIASCIIObjectManager>::From(K4Engine::bridge::LuaTable(table));
+  auto table = env.Global().Get<kel::bridge::LuaRef>("manager");
+  auto manager = kel::bridge::ScriptInterface<IUIASCIIObjectManager>::From(kel::bridge::LuaTable(table));
   ASSERT_TRUE(manager);
   manager->Add(label, {"slime", "bat"}, "Idle", true, 40, 12);
   manager->Remove(label);

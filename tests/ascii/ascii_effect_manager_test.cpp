@@ -37,7 +37,7 @@ class EffectPool : public LoaderFixture {
   void SetUp() override {
     LoaderFixture::SetUp();
     reset();
-    K4Engine::register_host_components(engine::component_registry(rt));
+    kel::setup::register_host_components(engine::component_registry(rt));
     rt.set_frontend(&screen);
     game.write_source("Resources/UIRoot.prefab", kUIRoot);
     // Three frames of 100 ms: an effect shows for about 0.4 s.

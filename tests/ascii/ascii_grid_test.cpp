@@ -9,7 +9,7 @@
 using kel::test::GridTemplate;
 
 TEST(ASCIIGrid, SetGridElementWritesSevenUnitsAndSkipsTheRowEndBlock) {
-  ascii::ASCIIGrid grid;
+  kel::ascii::ASCIIGrid grid;
   ASSERT_TRUE(grid.SetTemplate(GridTemplate(3, 2), 3, 2));
   grid.ResetFromTemplate();
   grid.SetGridElement(0, 1, 'Z', '1', '2', '3', '4', '5', '6');
@@ -30,7 +30,7 @@ TEST(ASCIIGrid, SetGridElementWritesSevenUnitsAndSkipsTheRowEndBlock) {
 }
 
 TEST(ASCIIGrid, TheTemplateIsTakenUnitByUnit) {
-  ascii::ASCIIGrid grid;
+  kel::ascii::ASCIIGrid grid;
   const std::u16string text = u"<color=#A1b2C3>\u2593";
   grid.SetTemplate(text, 1, 1);
   ASSERT_EQ(grid.clearChars().size(), 16u);
@@ -52,7 +52,7 @@ TEST(ASCIIGrid, ATemplateTooShortKeepsWritesToTheRowsItHolds) {
       {0, 0},
   };
   for (const auto& c : cases) {
-    ascii::ASCIIGrid grid;
+    kel::ascii::ASCIIGrid grid;
     const std::u16string full = GridTemplate(3, 3);
     EXPECT_EQ(grid.SetTemplate(std::u16string_view(full).substr(0, c.units), 3, 3), c.rows == 3) << c.units;
     EXPECT_EQ(grid.rows(), c.rows) << c.units;

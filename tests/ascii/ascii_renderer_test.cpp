@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "engine/content/font_asset.h"
 #include "engine/base/logger.h"
+#include "engine/content/font_asset.h"
 #include "engine/ui/text.h"
 #include "frontend/headless_frontend.h"
 #include "support/motion_fixtures.h"

@@ -8,8 +8,8 @@
 
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "support/motion_fixtures.h"
 
@@ -51,7 +51,7 @@ class MotionController : public ::testing::Test {
 
   engine::ManualClock clock;
   engine::Runtime rt{clock};
-  ascii::ASCIIGrid grid;
+  kel::ascii::ASCIIGrid grid;
   ASCIIMotionController c;
   int ends = 0;
   ASCIIMotionController::MotionEndListener count_ends =

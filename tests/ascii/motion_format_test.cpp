@@ -96,7 +96,7 @@ std::vector<uint8_t> BuildPack(const std::vector<int32_t>& ids, bool with_object
 
 TEST(ObjectsByKey, FindsFirstLastAndMiddleOfASortedPack) {
   const auto bytes = BuildPack({40, -5, 7, 1000, 12});  // sorted when built
-  ASSERT_TRUE(ascii::data::VerifyObjectPack(bytes.data(), bytes.size()));
+  ASSERT_TRUE(kel::ascii::VerifyObjectPack(bytes.data(), bytes.size()));
   const auto* pack = ascii::data::GetASCIIObjectPack(bytes.data());
   EXPECT_EQ(pack->objects()->Get(0)->id(), -5);
   for (int32_t id : {-5, 7, 12, 40, 1000}) {

@@ -25,7 +25,7 @@ TEST(MotionFuzzHarness, HoldsItsInvariantsOnMutatedMotions) {
   f.elements = std::vector<ElementSpec>{
       {0, 0, 'a', ColorUnits("FF0000")}, {5, 3, 9619, ColorUnits("00ff00")}, {-3, 40, 'z', ColorUnits("123")}};
   const std::vector<uint8_t> good = BuildMotionBytes({{"Idle", {f, f}, std::nullopt}, NumberedClip("Atk", 3, 0)});
-  ASSERT_NO_THROW(motion_fuzz::one_input(good.data(), good.size()));
+  ASSERT_NO_THROW(kel::fuzz::motion::one_input(good.data(), good.size()));
   engine::LogCapture quiet;  // mutated events are reported; nothing to see here
   std::mt19937 rng(20261223);
   for (int i = 0; i < 4000; ++i) {
@@ -42,7 +42,7 @@ TEST(MotionFuzzHarness, HoldsItsInvariantsOnMutatedMotions) {
         input[(rng() % (input.size() / 4)) * 4] = static_cast<uint8_t>(rng() % 64);
         break;
     }
-    ASSERT_NO_THROW(motion_fuzz::one_input(input.data(), input.size())) << "input " << i;
+    ASSERT_NO_THROW(kel::fuzz::motion::one_input(input.data(), input.size())) << "input " << i;
   }
 }
 
@@ -56,6 +56,7 @@ TEST(SceneJsonFuzzHarness, GivesASceneOrItsFormatErrorOnMutatedFiles) {
     for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n; ++k)
       input[rng() % input.size()] = alphabet[rng() % alphabet.size()];
     if (rng() % 4 == 0) input.resize(rng() % input.size());
-    ASSERT_NO_THROW(scene_json_fuzz::one_input(reinterpret_cast<const uint8_t*>(input.data()), input.size())) << input;
+    ASSERT_NO_THROW(kel::fuzz::scene_json::one_input(reinterpret_cast<const uint8_t*>(input.data()), input.size()))
+        << input;
   }
 }

@@ -17,7 +17,7 @@
 #include "support/task_scheduler_fixture.h"
 #include "support/tcp_test_server.h"
 
-namespace kel_test {
+namespace kel::test {
 
 // Every callback, in order, as text; bodies as received. Callbacks check they run on the
 // thread that made the client (the test's main thread).
@@ -117,4 +117,4 @@ class ClientTest : public TaskSchedulerTest {
   std::vector<std::shared_ptr<QNPackage::_AQNBasicClient>> clients_;
 };
 
-}  // namespace kel_test
+}  // namespace kel::test

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace kel_test;
+using namespace kel::test;
 
 constexpr std::int32_t kCap = 256 * 1024;
 constexpr std::int32_t kReadSize = 16 * 1024;

@@ -10,12 +10,12 @@
 
 namespace {
 
-using kel_test::Bytes;
-using kel_test::framed;
-using QNPackage::QNFrameError;
-using QNPackage::QNFrameSplitter;
+using kel::net::FrameError;
+using kel::net::FrameSplitter;
+using kel::test::Bytes;
+using kel::test::framed;
 
-std::vector<Bytes> feed(QNFrameSplitter& s, const Bytes& stream, const std::vector<std::size_t>& pieces) {
+std::vector<Bytes> feed(FrameSplitter& s, const Bytes& stream, const std::vector<std::size_t>& pieces) {
   std::vector<Bytes> out;
   std::size_t at = 0;
   for (std::size_t n : pieces) {
@@ -46,14 +46,14 @@ TEST(FrameSplitter, GivesTheSameFramesHoweverTheStreamIsCut) {
     left -= n;
   }
   for (const std::vector<std::size_t>* pieces : {&whole, &ones, &random}) {
-    QNFrameSplitter s(64, QNFrameSplitter::kDefaultMaxFrameSize, 8192);
+    FrameSplitter s(64, FrameSplitter::kDefaultMaxFrameSize, 8192);
     EXPECT_EQ(feed(s, stream, *pieces), bodies) << pieces->size() << " pieces";
     EXPECT_EQ(s.buffered(), 0u);
   }
 }
 
 TEST(FrameSplitter, AnEmptyFrameIsDeliveredAsSoonAsItsLengthIsIn) {
-  QNFrameSplitter s(64, 100, 64);
+  FrameSplitter s(64, 100, 64);
   std::vector<Bytes> out;
   s.append(Bytes{0, 0, 0, 0});
   s.split([&](Bytes&& b) { out.push_back(std::move(b)); });
@@ -62,9 +62,9 @@ TEST(FrameSplitter, AnEmptyFrameIsDeliveredAsSoonAsItsLengthIsIn) {
 }
 
 TEST(FrameSplitter, KeepsAnIncompleteFrameAtTheFront) {
-  QNFrameSplitter s(64, 100, 64);
+  FrameSplitter s(64, 100, 64);
   std::vector<Bytes> out;
-  s.append(kel_test::cat({framed(Bytes{1, 2}), Bytes{0, 0, 0, 3, 9}}));
+  s.append(kel::test::cat({framed(Bytes{1, 2}), Bytes{0, 0, 0, 3, 9}}));
   s.split([&](Bytes&& b) { out.push_back(std::move(b)); });
   EXPECT_EQ(out, (std::vector<Bytes>{{1, 2}}));
   EXPECT_EQ(s.buffered(), 5u);
@@ -92,13 +92,13 @@ const LengthCase kLengths[] = {
 
 TEST(FrameSplitter, RefusesLengthsOutsideTheCapBeforeAllocatingThem) {
   for (const auto& c : kLengths) {
-    QNFrameSplitter s(4096, kCap, 4096);
-    Bytes head = kel_test::be32(c.announced);
+    FrameSplitter s(4096, kCap, 4096);
+    Bytes head = kel::test::be32(c.announced);
     head.resize(head.size() + 100, 0x55);  // some of the body follows at once
     alloc_probe::Scope probe;
     if (!c.accepted) {
       s.append(head);
-      EXPECT_THROW(s.split([](Bytes&&) {}), QNFrameError) << c.announced;
+      EXPECT_THROW(s.split([](Bytes&&) {}), FrameError) << c.announced;
       EXPECT_LT(alloc_probe::largest(), 8192u) << "nothing of the announced size was allocated: " << c.announced;
       EXPECT_LE(s.capacity(), 8192u);
       continue;
@@ -117,11 +117,11 @@ TEST(FrameSplitter, RefusesLengthsOutsideTheCapBeforeAllocatingThem) {
 }
 
 TEST(FrameSplitter, ALengthWithFewerThanFourBytesWaits) {
-  QNFrameSplitter s(64, 10, 64);
+  FrameSplitter s(64, 10, 64);
   s.append(Bytes{0xFF, 0xFF, 0xFF});
   EXPECT_NO_THROW(s.split([](Bytes&&) {}));
   s.append(Bytes{0xFF});
-  EXPECT_THROW(s.split([](Bytes&&) {}), QNFrameError);
+  EXPECT_THROW(s.split([](Bytes&&) {}), FrameError);
 }
 
 }  // namespace

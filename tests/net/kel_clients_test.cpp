@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace kel_test;
+using namespace kel::test;
 
 // Dispatcher tables that note every call in `events` (joined with "|" by joined()).
 constexpr const char* kDispatchers = R"lua(
@@ -53,7 +53,7 @@ class KelClientTest : public ClientTest {
 
   static void run(const std::string& code) { K4Engine::LuaManager::Env()->DoString(code, "test"); }
   static std::string events() {
-    return K4Engine::LuaManager::Global().Get<K4Engine::bridge::LuaFunction>("joined").Call<std::string>();
+    return K4Engine::LuaManager::Global().Get<kel::bridge::LuaFunction>("joined").Call<std::string>();
   }
   // Keeps every instance the scripts made, so the test can wait for their threads.
   void track() {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/logger.h"
+#include "net/protocol_message.h"
 #include "net/qn_basic_protocol_dispather.h"
-#include "net/qn_protocol_message.h"
 #include "net/qn_basic_protocol_sub_order_dealer.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using namespace QNBasicProtocolPack;
 
 // Main order 3, sub order 1: numbers only.
-class S2C_Score : public _AQNProtocolMessage {
+class S2C_Score : public kel::net::ProtocolMessage {
  public:
   std::uint8_t getMainOrder() const override { return 3; }
   std::uint8_t getSubOrder() const override { return 1; }
@@ -34,7 +34,7 @@ class S2C_Score : public _AQNProtocolMessage {
 };
 
 // Main order 3, sub order 2: an int and a string.
-class S2C_Greeting : public _AQNProtocolMessage {
+class S2C_Greeting : public kel::net::ProtocolMessage {
  public:
   std::uint8_t getMainOrder() const override { return 3; }
   std::uint8_t getSubOrder() const override { return 2; }

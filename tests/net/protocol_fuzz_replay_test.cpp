@@ -20,11 +20,11 @@ TEST(ProtocolFuzzHarness, HoldsItsInvariantsOnRandomInputs) {
     // Mostly small bytes now and then, so counts and lengths land inside the input.
     const bool small = rng() % 2;
     for (auto& b : input) b = static_cast<std::uint8_t>(small ? rng() % 8 : rng());
-    ASSERT_NO_THROW(protocol_buf_fuzz::one_input(input.data(), input.size())) << "input " << i;
+    ASSERT_NO_THROW(kel::fuzz::protocol_buf::one_input(input.data(), input.size())) << "input " << i;
   }
   // Strings longer than the string form carries are refused, not written.
   std::vector<std::uint8_t> big(8 + 33000, 'a');
-  ASSERT_NO_THROW(protocol_buf_fuzz::one_input(big.data(), big.size()));
+  ASSERT_NO_THROW(kel::fuzz::protocol_buf::one_input(big.data(), big.size()));
 }
 
 }  // namespace

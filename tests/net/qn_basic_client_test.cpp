@@ -6,12 +6,12 @@
 
 #include "client_fixture.h"
 #include "engine/base/logger.h"
+#include "net/protocol_message.h"
 #include "net/qn_protocol_buf.h"
-#include "net/qn_protocol_message.h"
 
 namespace {
 
-using namespace kel_test;
+using namespace kel::test;
 using QNPackage::ClientStat;
 
 // The verify frame of RecordingClient's defaults: type 7, "user", "secret", "hi".
@@ -58,7 +58,7 @@ TEST_F(ClientTest, HandshakeSendsTheVerifyFrameAndLogsInWithTheServersAnswer) {
   buf.put(9);
   buf.putInt(-2);
   client->sendMes(buf.bytes());
-  struct Ping : QNBasicProtocolPack::_AQNProtocolMessage {
+  struct Ping : kel::net::ProtocolMessage {
     std::uint8_t getMainOrder() const override { return 2; }
     std::uint8_t getSubOrder() const override { return 3; }
     std::int32_t GetBufSize() const override { return 2; }

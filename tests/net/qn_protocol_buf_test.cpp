@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "net/qn_protocol_error.h"
+#include "net/protocol_error.h"
 
 namespace {
 
+using kel::net::ProtocolError;
 using QNBasicProtocolPack::QNBytes;
 using QNBasicProtocolPack::QNProtocolBuf;
 using QNBasicProtocolPack::QNProtocolCommon;
-using QNBasicProtocolPack::QNProtocolError;
 
 std::string hex(std::span<const std::uint8_t> bytes) {
   std::string out;
@@ -223,13 +223,13 @@ TEST(Reads, NumbersPastTheEndReadZeroAndDoNotMove) {
 
 TEST(Reads, CountsPastTheEndFailAndLeaveThePosition) {
   QNProtocolBuf str = from_hex("00 05 61 62");
-  EXPECT_THROW(str.getString(), QNProtocolError);
+  EXPECT_THROW(str.getString(), ProtocolError);
   EXPECT_EQ(str.getCurPos(), 0);
   QNProtocolBuf block = from_hex("00 00 00 04 01 02 03");
   try {
     block.getByteBuffer();
     ADD_FAILURE() << "a block past the end read";
-  } catch (const QNProtocolError& e) {
+  } catch (const ProtocolError& e) {
     EXPECT_NE(std::string(e.what()).find("count 4 runs past the end (3 bytes left"), std::string::npos) << e.what();
   }
   EXPECT_EQ(block.getCurPos(), 0);
@@ -242,9 +242,9 @@ TEST(Reads, CountsPastTheEndFailAndLeaveThePosition) {
 TEST(Reads, ANegativePositionIsAnErrorNotAStrayRead) {
   QNProtocolBuf buf = from_hex("01 02 03 04");
   buf.setPosition(-1);
-  EXPECT_THROW(buf.get(), QNProtocolError);
-  EXPECT_THROW(buf.getInt(), QNProtocolError);
-  EXPECT_THROW(buf.putInt(1), QNProtocolError);
+  EXPECT_THROW(buf.get(), ProtocolError);
+  EXPECT_THROW(buf.getInt(), ProtocolError);
+  EXPECT_THROW(buf.putInt(1), ProtocolError);
 }
 
 TEST(Writes, ThatDoNotFitChangeNeitherBytesNorPosition) {
@@ -264,7 +264,7 @@ TEST(Writes, ThatDoNotFitChangeNeitherBytesNorPosition) {
   for (const auto& [what, write] : writes) {
     QNProtocolBuf buf(QNBytes{0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
     buf.setPosition(2);  // three bytes left
-    EXPECT_THROW(write(buf), QNProtocolError) << what;
+    EXPECT_THROW(write(buf), ProtocolError) << what;
     EXPECT_EQ(buf.getCurPos(), 2) << what;
     EXPECT_EQ(hex(buf.bytes()), "A1 A2 A3 A4 A5") << what;
   }
@@ -287,7 +287,7 @@ TEST(Writes, StringsLongerThanTheCountCarriesAreRefused) {
     try {
       buf.putString(*s);
       ADD_FAILURE() << "a string of 32768 bytes was written";
-    } catch (const QNProtocolError& e) {
+    } catch (const ProtocolError& e) {
       EXPECT_NE(std::string(e.what()).find("32768 bytes; the string form carries at most 32767"), std::string::npos)
           << e.what();
     }
@@ -313,7 +313,7 @@ TEST(Buffers, DiscardDropsTheArrayAndWritesThenFail) {
   EXPECT_EQ(buf.getBuf(), nullptr);
   EXPECT_EQ(buf.getCurPos(), 0);
   EXPECT_EQ(buf.getInt(), 0);
-  EXPECT_THROW(buf.put(1), QNProtocolError);
+  EXPECT_THROW(buf.put(1), ProtocolError);
 
   QNProtocolBuf taken(QNBytes{5, 6});
   EXPECT_EQ(taken.takeBuf(), (QNBytes{5, 6}));

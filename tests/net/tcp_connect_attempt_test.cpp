@@ -13,17 +13,17 @@
 
 namespace {
 
-using namespace kel_test;
-using QNPackage::QNTcpConnectAttempt;
+using namespace kel::test;
+using kel::net::TcpConnectAttempt;
 
 TEST(TcpConnectAttempt, HandsTheConnectionToItsOwner) {
   TcpTestServer server([](TcpPeer& p) { p.waitClosedByClient(); });
   std::atomic<int> adopted{-1};
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", server.port(), [&](int fd) {
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", server.port(), [&](int fd) {
     adopted = fd;
     return true;
   });
-  QNTcpConnectAttempt::start(attempt);
+  TcpConnectAttempt::start(attempt);
   attempt->waitStarted();
   ASSERT_TRUE(attempt->waitFinished(5000ms));
   ASSERT_GE(adopted.load(), 0);
@@ -34,11 +34,11 @@ TEST(TcpConnectAttempt, HandsTheConnectionToItsOwner) {
 TEST(TcpConnectAttempt, AConnectionItsOwnerNoLongerWantsIsClosed) {
   TcpTestServer server([](TcpPeer& p) { EXPECT_TRUE(p.waitClosedByClient()) << "the connection was closed"; });
   std::atomic<bool> called{false};
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", server.port(), [&](int) {
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", server.port(), [&](int) {
     called = true;
     return false;  // the owner logged out meanwhile
   });
-  QNTcpConnectAttempt::start(attempt);
+  TcpConnectAttempt::start(attempt);
   ASSERT_TRUE(attempt->waitFinished(5000ms));
   EXPECT_TRUE(called.load());
   EXPECT_TRUE(server.waitFinished(1));
@@ -47,13 +47,13 @@ TEST(TcpConnectAttempt, AConnectionItsOwnerNoLongerWantsIsClosed) {
 TEST(TcpConnectAttempt, AnAttemptGivenUpAdoptsNothingAndReportsNothing) {
   TcpTestServer server([](TcpPeer& p) { p.waitClosedByClient(); });
   std::atomic<bool> called{false};
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", server.port(), [&](int) {
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", server.port(), [&](int) {
     called = true;
     return true;
   });
   attempt->abandon();
   engine::LogCapture log;
-  QNTcpConnectAttempt::start(attempt);
+  TcpConnectAttempt::start(attempt);
   for (int i = 0; i < 500 && !attempt->finished(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(attempt->finished());
   EXPECT_FALSE(called.load());
@@ -63,12 +63,12 @@ TEST(TcpConnectAttempt, AnAttemptGivenUpAdoptsNothingAndReportsNothing) {
 TEST(TcpConnectAttempt, GivingUpWakesAConnectThatHangsAndItEndsSilently) {
   UnansweringListener silent;
   std::atomic<bool> called{false};
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", silent.port(), [&](int) {
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", silent.port(), [&](int) {
     called = true;
     return true;
   });
   engine::LogCapture log;
-  QNTcpConnectAttempt::start(attempt);
+  TcpConnectAttempt::start(attempt);
   attempt->waitStarted();
   EXPECT_FALSE(attempt->waitFinished(300ms)) << "the connect hangs";
   const auto start = std::chrono::steady_clock::now();
@@ -81,8 +81,8 @@ TEST(TcpConnectAttempt, GivingUpWakesAConnectThatHangsAndItEndsSilently) {
 
 TEST(TcpConnectAttempt, InterruptEndsTheWaiterAtOnce) {
   UnansweringListener silent;
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", silent.port(), nullptr);
-  QNTcpConnectAttempt::start(attempt);
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", silent.port(), nullptr);
+  TcpConnectAttempt::start(attempt);
   attempt->waitStarted();
   attempt->interrupt();
   const auto start = std::chrono::steady_clock::now();
@@ -96,8 +96,8 @@ TEST(TcpConnectAttempt, InterruptEndsTheWaiterAtOnce) {
 
 TEST(TcpConnectAttempt, AnImpossiblePortFailsWithAClearLogLine) {
   engine::LogCapture log;
-  auto attempt = std::make_shared<QNTcpConnectAttempt>("127.0.0.1", 70000, nullptr);
-  QNTcpConnectAttempt::start(attempt);
+  auto attempt = std::make_shared<TcpConnectAttempt>("127.0.0.1", 70000, nullptr);
+  TcpConnectAttempt::start(attempt);
   ASSERT_TRUE(attempt->waitFinished(5000ms));
   EXPECT_TRUE(log.contains("Connect 127.0.0.1:70000 Fail Mes: port 70000 is out of range")) << log.text();
 }

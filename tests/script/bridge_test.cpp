@@ -1,5 +1,7 @@
 // The script bridge seen from real Lua: conversions, host objects and their lifetime, errors,
 // host callables made from script functions and script tables standing for interfaces.
+#include "script/bridge/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
-#include "script/bridge/bridge.h"
 #include "script/contract/ilua_k4_button.h"
 #include "script/lua_env.h"
 #include "support/script_test_support.h"
@@ -19,7 +20,7 @@ namespace {
 using K4Engine::LuaEnv;
 using kel::test::LuaError;
 using kel::test::RunLua;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 enum class Mood : int32_t { Calm = 0, Angry = 7 };
 

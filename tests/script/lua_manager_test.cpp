@@ -1,5 +1,7 @@
 // The script host on a real package: the scripts' require_ex, module loading in both layouts,
 // the searcher order, environments, BlockCopy, interpreter replacement and disposal.
+#include "script/lua_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bridge/lua_allocator.h"
-#include "script/lua_manager.h"
 #include "shell/config/game_config.h"
 #include "shell/config/path_config.h"
 #include "support/script_test_support.h"
@@ -20,7 +21,7 @@ namespace {
 using K4Engine::LuaManager;
 using kel::test::LuaError;
 using kel::test::RunLua;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 constexpr const char* kReload = R"lua(
 reload_runs = (reload_runs or 0) + 1

@@ -7,9 +7,9 @@
 
 namespace {
 
-using K4Engine::ModuleFolders;
-using K4Engine::ModuleLocation;
-using K4Engine::ResolveModule;
+using kel::script::ModuleFolders;
+using kel::script::ModuleLocation;
+using kel::script::ResolveModule;
 using Kind = ModuleLocation::Kind;
 
 const ModuleFolders kFolders{"/pkg/LuaScripts/", "Assets/PackResources/"};

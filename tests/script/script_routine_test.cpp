@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/async_operation.h"
 #include "engine/base/logger.h"
+#include "engine/object/async_operation.h"
 #include "engine/object/runtime.h"
 #include "script/bridge/bridge.h"
 #include "script/lua_env.h"
@@ -17,7 +17,7 @@ namespace {
 
 using K4Engine::LuaEnv;
 using kel::test::RunLua;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 class ScriptRoutineTest : public ::testing::Test {
  protected:

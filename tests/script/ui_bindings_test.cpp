@@ -2,11 +2,11 @@
 // code units, images, and the events of buttons, toggles and scroll views taking Lua functions.
 #include <gtest/gtest.h>
 
+#include "engine/base/logger.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/base/logger.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"

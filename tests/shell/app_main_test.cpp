@@ -1,5 +1,7 @@
 // The main component on a real package and real Lua: its creation order, frame steps, focus,
 // quit order, script failures and a replaced interpreter.
+#include "shell/app_main.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/lua_manager.h"
-#include "shell/app_main.h"
 #include "shell/config/game_config.h"
 #include "shell/config/path_config.h"
 #include "support/script_test_support.h"
@@ -19,7 +20,7 @@ namespace {
 
 using K4Engine::LuaManager;
 using Events = std::vector<std::string>;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 constexpr const char* kReload = "function require_ex(name) return require(name) end";
 

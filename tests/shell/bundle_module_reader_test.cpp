@@ -9,8 +9,8 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset_bundle.h"
 #include "engine/object/runtime.h"
 #include "pack/packer.h"
 #include "script/lua_manager.h"
@@ -34,7 +34,7 @@ class BundleModulesTest : public ::testing::Test {
     // Only the bundles are left to find modules in.
     fs::remove_all(dir.file("pkg/LuaScripts"));
     rt.application().set_package(dir.file("pkg"));
-    InstallBundleModuleReader();
+    kel::shell::InstallBundleModuleReader();
     LuaManager::Instance()->Init();
   }
   void TearDown() override {

@@ -1,5 +1,7 @@
 // The game configuration: read once from the built-in resource, its enumerations by name or
 // number, the request version, and the paths.
+#include "shell/config/game_config.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
-#include "shell/config/game_config.h"
 #include "shell/config/path_config.h"
 #include "support/temp_package.h"
 
@@ -143,7 +144,7 @@ TEST(PhpReqVersion, TextThatIsNoNumberIsAFormatError) {
     try {
       config->PhpReqVersion();
       ADD_FAILURE() << "no error for " << c.version << " + " << c.channel;
-    } catch (const FormatException& e) {
+    } catch (const kel::config::FormatException& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }

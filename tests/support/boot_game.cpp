@@ -25,7 +25,7 @@ HostRuntime::HostRuntime(const BootGame& game) {
   ResetHostState();
   rt_.application().set_package(game.package());
   rt_.application().persistentDataPath = game.data();
-  K4Engine::PrepareHost(rt_);
+  kel::setup::PrepareHost(rt_);
 }
 
 HostRuntime::~HostRuntime() { ResetHostState(); }

@@ -6,8 +6,8 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset_bundle.h"
 #include "engine/object/runtime.h"
 #include "support/packed_game.h"
 

@@ -15,7 +15,7 @@ void RunLua(const K4Engine::LuaEnv& env, std::string_view code) {
 std::string LuaError(const K4Engine::LuaEnv& env, std::string_view code) {
   try {
     env.DoString(code, "test");
-  } catch (const K4Engine::bridge::ScriptError& e) {
+  } catch (const kel::bridge::ScriptError& e) {
     return e.what();
   }
   return {};

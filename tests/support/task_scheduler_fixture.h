@@ -14,7 +14,7 @@
 #include "tasks/qn_mono_task_mgr.h"
 #include "tasks/qn_mono_task_mono.h"
 
-namespace kel_test {
+namespace kel::test {
 
 // A task that runs a function (a plain task, not the pooled one, so pool state stays out of it).
 struct FnTask final : QNPackage::_IQNBaseMonoTask {
@@ -70,4 +70,4 @@ class TaskSchedulerTest : public ::testing::Test {
   QNPackage::QNMonoTaskMono* driver = nullptr;
 };
 
-}  // namespace kel_test
+}  // namespace kel::test

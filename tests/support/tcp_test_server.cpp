@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace kel_test {
+namespace kel::test {
 
 namespace {
 
@@ -229,4 +229,4 @@ Bytes verify_result(std::int64_t socketId, const std::string& message) {
   return out;
 }
 
-}  // namespace kel_test
+}  // namespace kel::test

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace kel_test {
+namespace kel::test {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
@@ -108,4 +108,4 @@ Bytes text_bytes(const std::string& s);
 // A verify result body: socket id, then the custom message in the string form.
 Bytes verify_result(std::int64_t socketId, const std::string& message);
 
-}  // namespace kel_test
+}  // namespace kel::test

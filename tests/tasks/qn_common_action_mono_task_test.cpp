@@ -15,7 +15,7 @@ namespace {
 using QNPackage::QNCommonActionMonoTask;
 using QNPackage::QNCommonActionTaskCache;
 
-class ActionTasks : public kel_test::TaskSchedulerTest {
+class ActionTasks : public kel::test::TaskSchedulerTest {
  protected:
   ActionTasks() { QNCommonActionTaskCache::resetInstance(); }
   QNCommonActionTaskCache& pool() { return QNCommonActionTaskCache::instance(); }

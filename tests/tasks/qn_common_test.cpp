@@ -11,7 +11,7 @@
 
 namespace {
 
-using K4Engine::DateTime;
+using kel::util::DateTime;
 using QNPackage::QNCommon;
 
 enum class E_Color { Red = 0, Green = 1, Blue = 4 };
@@ -180,7 +180,7 @@ TEST(QNCommon, EnumParseIgnoresCaseAndGivesZeroForBadValues) {
   };
   for (const auto& c : cases) {
     engine::LogCapture capture;
-    const int64_t got = QNCommon::EnumParse(K4Engine::enum_info<E_Color>(), c.value, c.ignore_case);
+    const int64_t got = QNCommon::EnumParse(kel::util::enum_info<E_Color>(), c.value, c.ignore_case);
     EXPECT_EQ(got, c.parsed) << c.value.value_or("<null>");
     const std::string line = "Enum [E_Color] Parse err value: " + std::string(c.value.value_or(""));
     EXPECT_EQ(capture.count(line, static_cast<int>(engine::LogLevel::Error)), c.logged ? 1 : 0)
@@ -188,9 +188,9 @@ TEST(QNCommon, EnumParseIgnoresCaseAndGivesZeroForBadValues) {
   }
   EXPECT_EQ(QNCommon::EnumParse<E_Color>("green"), E_Color::Green);
   EXPECT_EQ(QNCommon::getEnumCount<E_Color>(), 3);
-  EXPECT_EQ(K4Engine::EnumName(E_Color::Blue), "Blue");
-  EXPECT_EQ(K4Engine::EnumFromName<E_Color>("blue"), std::nullopt);
-  EXPECT_EQ(K4Engine::EnumFromName<E_Color>("blue", true), E_Color::Blue);
+  EXPECT_EQ(kel::util::EnumName(E_Color::Blue), "Blue");
+  EXPECT_EQ(kel::util::EnumFromName<E_Color>("blue"), std::nullopt);
+  EXPECT_EQ(kel::util::EnumFromName<E_Color>("blue", true), E_Color::Blue);
 }
 
 TEST(QNCommon, SiblingOrder) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using kel_test::fn_task;
-using kel_test::PassHooks;
+using kel::test::fn_task;
+using kel::test::PassHooks;
 using QNPackage::QNMonoTaskMgr;
 using QNPackage::QNMonoTaskMono;
 using QNPackage::QNMonoTaskPtr;
@@ -28,7 +28,7 @@ const Registration kAddNextFrameLater = [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { 
 const Registration kAddGuiNextFrame = [](QNMonoTaskMgr& m, QNMonoTaskPtr t) { m.addGuiNextFrameTask(t); };
 
 // Marks the end of each pass in the event list, so a task's pass can be read off the next marker.
-class TaskPasses : public kel_test::TaskSchedulerTest {
+class TaskPasses : public kel::test::TaskSchedulerTest {
  protected:
   TaskPasses() {
     hooks = &rt.CreateGameObject("hooks").AddComponent<PassHooks>();
@@ -139,8 +139,8 @@ TEST_F(TaskPasses, EachRegistrationRunsInItsPassAndFrame) {
 
 TEST_F(TaskPasses, TaskReRegisteringItselfForTheNextFrameRunsOncePerFrame) {
   std::vector<int64_t> frames;
-  std::shared_ptr<kel_test::FnTask> self;
-  self = std::make_shared<kel_test::FnTask>([&] {
+  std::shared_ptr<kel::test::FnTask> self;
+  self = std::make_shared<kel::test::FnTask>([&] {
     frames.push_back(frame());
     mgr().addNextFrameTask(self);
   });

@@ -48,7 +48,7 @@ void register_one(QNMonoTaskMgr& mgr, std::shared_ptr<CountedTask> task, uint32_
   }
 }
 
-class TaskStress : public kel_test::TaskSchedulerTest {};
+class TaskStress : public kel::test::TaskSchedulerTest {};
 
 TEST_F(TaskStress, EveryTaskFromEightThreadsRunsExactlyOnceOnTheMainThread) {
   Tally tally;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using kel_test::fn_task;
+using kel::test::fn_task;
 using QNPackage::QNMonoTaskPtr;
 using QNPackage::QNMonoTaskRealtimeSingleTypeMgr;
 using QNPackage::QNMonoTaskTimingNode;
@@ -159,7 +159,7 @@ TEST_F(TimingWheel, TicksBeyondThirtyTwoBitsAreClampedToTheLastTick) {
   EXPECT_TRUE(delivered.empty());
 }
 
-class TenMinuteStall : public kel_test::TaskSchedulerTest {};
+class TenMinuteStall : public kel::test::TaskSchedulerTest {};
 
 TEST_F(TenMinuteStall, OneCollectionDeliversEverythingDueInTimeOrder) {
   engine::LogCapture log;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/input.h"
 #include "engine/base/logger.h"
+#include "engine/object/input.h"
 #include "engine/ui/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
@@ -25,7 +25,7 @@ namespace {
 using K4Engine::UIPanel;
 using K4Engine::UIPanelManager;
 using Status = UIPanel::E_ActivityStatus;
-namespace bridge = K4Engine::bridge;
+namespace bridge = kel::bridge;
 
 constexpr const char* kUIRoot = R"({
   "name": "UIRoot",

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "shell/config/game_config.h"
 #include "support/content_server.h"

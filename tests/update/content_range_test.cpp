@@ -27,7 +27,7 @@ const RangeCase kRanges[] = {
 
 TEST(ContentRange, GivesTheFirstByteAndTheTotal) {
   for (const auto& c : kRanges) {
-    const auto range = ParseContentRange(c.header);
+    const auto range = kel::update::ParseContentRange(c.header);
     ASSERT_EQ(range.has_value(), c.parsed) << c.header;
     if (!range) continue;
     EXPECT_EQ(range->first, c.first) << c.header;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request_queue.h"
 #include "support/content_server.h"

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "engine/object/clock.h"
 #include "engine/base/logger.h"
+#include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "support/content_server.h"
 #include "support/frame_wait.h"

@@ -7,7 +7,7 @@
 
 namespace {
 
-using K4Engine::DateTime;
+using kel::util::DateTime;
 
 TEST(DateTime, CivilFieldsRoundTrip) {
   struct Case {

@@ -132,7 +132,7 @@ int PlayInTerminal(const MotionProRef& motion, const PlayOptions& options) {
 
   engine::ManualClock clock;
   engine::Runtime runtime(clock);
-  ascii::ASCIIGrid grid;
+  kel::ascii::ASCIIGrid grid;
   grid.SetTemplate(BlankTemplate(columns, rows), columns, rows);
   ASCIIMotionController controller;
   controller.Init(options.name, motion);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/base/logger.h"
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
-#include "engine/base/logger.h"
 #include "engine/object/routine_scheduler.h"
 #include "engine/object/runtime.h"
 

@@ -46,8 +46,8 @@ class RoutineHandle {
   std::shared_ptr<RoutineState> state_;
 };
 
-using YieldValue = std::variant<std::monostate, WaitSeconds, WaitRealtime, WaitUntil,
-                                std::shared_ptr<AsyncOperation>, std::shared_ptr<Enumerator>, RoutineHandle>;
+using YieldValue = std::variant<std::monostate, WaitSeconds, WaitRealtime, WaitUntil, std::shared_ptr<AsyncOperation>,
+                                std::shared_ptr<Enumerator>, RoutineHandle>;
 
 class Enumerator {
  public:

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "engine/content/component_registry.h"
 #include "engine/base/logger.h"
+#include "engine/content/component_registry.h"
 #include "engine/content/prefab.h"
-#include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
+#include "engine/scene/prefab_build.h"
 
 namespace engine {
 
@@ -64,7 +64,8 @@ class TreeCopier {
 
   void copy_fields() {
     for (const auto& p : pairs_) {
-      if (auto* from = dynamic_cast<const Behaviour*>(p.from)) static_cast<Behaviour*>(p.to)->set_enabled(from->enabled());
+      if (auto* from = dynamic_cast<const Behaviour*>(p.from))
+        static_cast<Behaviour*>(p.to)->set_enabled(from->enabled());
       p.type->copy(*p.from, *p.to, ctx_);
     }
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/async_operation.h"
 #include "engine/content/prefab.h"
+#include "engine/object/async_operation.h"
 
 namespace engine {
 

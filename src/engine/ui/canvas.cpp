@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ui/canvas_scaler.h"
 #include "engine/base/logger.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_camera.h"
 
 namespace engine {

@@ -18,7 +18,7 @@
 
 KEL_SCRIPT_VALUE_TYPE(GridInfo);
 
-namespace K4Engine {
+namespace kel::bindings {
 
 namespace {
 
@@ -199,4 +199,4 @@ void BindAscii(bridge::Binder& b) {
   bind_scenes(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

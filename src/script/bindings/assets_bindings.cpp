@@ -22,7 +22,9 @@
 #include "script/bindings/script_callback.h"
 #include "script/bridge/bridge.h"
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 namespace {
 
@@ -184,4 +186,4 @@ void BindAssets(Binder& b) {
   bind_typed_loaders(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

@@ -1,6 +1,6 @@
 #include "script/bindings/bindings_modules.h"
 
-namespace K4Engine {
+namespace kel::bindings {
 
 // Each bindings module lives in script/bindings/NAME_bindings.cpp.
 void BindEngine(bridge::Binder& binder);
@@ -37,4 +37,4 @@ void BindHostModules(bridge::Binder& binder) {
   for (const auto& module : kModules) module.bind(binder);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

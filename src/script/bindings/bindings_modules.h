@@ -5,7 +5,7 @@
 
 #include "script/bridge/class_binder.h"
 
-namespace K4Engine {
+namespace kel::bindings {
 
 struct BindingsModule {
   const char* name;  // the subsystem ("engine", "script", "shell", ...)
@@ -17,4 +17,4 @@ std::span<const BindingsModule> AllBindingsModules();
 // Binds every module (done for each new interpreter).
 void BindHostModules(bridge::Binder& binder);
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

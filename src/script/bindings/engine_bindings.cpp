@@ -19,7 +19,7 @@
 #include "script/script_routine.h"
 #include "engine/scene/component_types.h"
 
-namespace K4Engine {
+namespace kel::bindings {
 
 namespace {
 
@@ -267,7 +267,7 @@ void bind_routines(Binder& b) {
   b.Class<engine::Enumerator>("engine.Enumerator")
       .method<&engine::Enumerator::MoveNext>("MoveNext")
       .property("Current", [](const engine::Enumerator& e, lua_State* L) {
-        PushYieldValue(L, e.Current());
+        script::PushYieldValue(L, e.Current());
         return Pushed{1};
       });
   // Scripts know a started routine by the name they know from StartCoroutine: Coroutine.
@@ -316,4 +316,4 @@ void BindEngine(Binder& b) {
   bind_resources(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

@@ -11,7 +11,7 @@
 #include "engine/object/object.h"
 #include "script/bridge/bridge.h"
 
-namespace K4Engine {
+namespace kel::bindings {
 
 template <class... Args>
 struct EventHandle {
@@ -63,4 +63,4 @@ void bind_event_handle(bridge::Binder& b, const std::string& name) {
       .property("listenerCount", [](const H& h) { return static_cast<int64_t>(h.get().listenerCount()); });
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

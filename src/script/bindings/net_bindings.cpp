@@ -10,9 +10,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "net/qn_basic_client.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
+#include "net/qn_basic_client.h"
 #include "net/qn_protocol_buf.h"
 #include "net/qn_protocol_common.h"
 #include "script/bridge/bridge.h"
@@ -20,7 +20,7 @@
 // One encoding object for the whole process.
 KEL_SCRIPT_PROCESS_LIFETIME(QNBasicProtocolPack::QNUtf8Encoding);
 
-namespace K4Engine {
+namespace kel::bindings {
 
 namespace {
 
@@ -208,4 +208,4 @@ void BindNet(bridge::Binder& b) {
   bind_clients(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

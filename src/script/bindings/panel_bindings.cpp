@@ -17,7 +17,9 @@
 #include "ui/ui_panel_manager.h"
 #include "ui/ui_root.h"
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 namespace {
 
@@ -114,4 +116,4 @@ void BindPanels(Binder& b) {
       .method<&UIPanelManager::Update>("Update");
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

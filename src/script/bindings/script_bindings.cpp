@@ -6,7 +6,9 @@
 #include "script/bridge/bridge.h"
 #include "script/lua_manager.h"
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 namespace {
 
@@ -133,4 +135,4 @@ void BindScript(Binder& b) {
   bind_script_host(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

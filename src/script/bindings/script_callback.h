@@ -13,7 +13,7 @@
 #include "engine/base/logger.h"
 #include "script/bridge/bridge.h"
 
-namespace K4Engine {
+namespace kel::bindings {
 
 template <class... A>
 std::function<void(A...)> script_callback(std::optional<bridge::LuaFunction> fn, const char* what) {
@@ -28,4 +28,4 @@ std::function<void(A...)> script_callback(std::optional<bridge::LuaFunction> fn,
   };
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

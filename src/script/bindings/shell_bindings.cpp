@@ -17,7 +17,9 @@
 // Held from its first load to the end of the process.
 KEL_SCRIPT_PROCESS_LIFETIME(GameConfig);
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 void BindShell(bridge::Binder& b) {
   b.Class<AppMain, engine::Behaviour>("AppMain")
@@ -70,4 +72,4 @@ void BindShell(bridge::Binder& b) {
       .function("Launch", [] { return ReEntrance::Launch(); });
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

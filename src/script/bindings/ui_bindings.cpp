@@ -26,11 +26,11 @@
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);
-KEL_SCRIPT_VALUE_TYPE(K4Engine::EventHandle<>);
-KEL_SCRIPT_VALUE_TYPE(K4Engine::EventHandle<bool>);
-KEL_SCRIPT_VALUE_TYPE(K4Engine::EventHandle<engine::Vector2>);
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<>);
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<bool>);
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<engine::Vector2>);
 
-namespace K4Engine {
+namespace kel::bindings {
 
 namespace {
 
@@ -330,4 +330,4 @@ void BindUi(Binder& b) {
   bind_controls(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

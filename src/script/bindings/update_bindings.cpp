@@ -15,7 +15,9 @@
 #include "update/file_utility.h"
 #include "update/net_work_helper.h"
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 namespace {
 
@@ -132,4 +134,4 @@ void BindUpdate(Binder& b) {
   bind_network_helper(b);
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

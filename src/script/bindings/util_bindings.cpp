@@ -15,7 +15,9 @@
 #include "util/log.h"
 #include "util/string_helper.h"
 
-namespace K4Engine {
+namespace kel::bindings {
+
+using namespace K4Engine;
 
 namespace {
 
@@ -25,8 +27,9 @@ std::string log_text(lua_State* L, int idx) {
   switch (lua_type(L, idx)) {
     case LUA_TNONE:
     case LUA_TNIL: return {};
-    case LUA_TBOOLEAN: return ToText(lua_toboolean(L, idx) != 0);
-    case LUA_TNUMBER: return lua_isinteger(L, idx) ? ToText(lua_tointeger(L, idx)) : ToText(lua_tonumber(L, idx));
+    case LUA_TBOOLEAN: return util::ToText(lua_toboolean(L, idx) != 0);
+    case LUA_TNUMBER:
+      return lua_isinteger(L, idx) ? util::ToText(lua_tointeger(L, idx)) : util::ToText(lua_tonumber(L, idx));
     default: {
       size_t n = 0;
       const char* s = luaL_tolstring(L, idx, &n);
@@ -156,4 +159,4 @@ void BindUtil(bridge::Binder& b) {
   b.Static("K4Engine.TimeUtility").function<&TimeUtility::FMT_C2_MS>("FMT_C2_MS");
 }
 
-}  // namespace K4Engine
+}  // namespace kel::bindings

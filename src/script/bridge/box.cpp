@@ -7,7 +7,7 @@
 
 #include "script/bridge/state_life.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 namespace {
 // C++ type -> bound script type, for pushing objects as their most derived bound type. Written
@@ -69,4 +69,4 @@ void raise_destroyed(lua_State* L, const Box& b) {
   __builtin_unreachable();
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

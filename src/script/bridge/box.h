@@ -16,7 +16,7 @@
 
 #include "engine/object/object.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 enum class Holder : uint8_t { Ref, Shared, Value, Process };
 
@@ -101,13 +101,13 @@ void cache_box(lua_State* L, const void* key, int box_index);
 // Raises "attempt to use a destroyed TYPE".
 [[noreturn]] void raise_destroyed(lua_State* L, const Box& b);
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge
 
 // Marks a small copyable type as crossing into scripts by value.
 #define KEL_SCRIPT_VALUE_TYPE(T) \
   template <>                    \
-  inline constexpr bool K4Engine::bridge::is_value_type_v<T> = true
+  inline constexpr bool kel::bridge::is_value_type_v<T> = true
 // Marks a type whose objects live until the process ends, so raw pointers to them may be pushed.
 #define KEL_SCRIPT_PROCESS_LIFETIME(T) \
   template <>                          \
-  inline constexpr bool K4Engine::bridge::is_process_lifetime_v<T> = true
+  inline constexpr bool kel::bridge::is_process_lifetime_v<T> = true

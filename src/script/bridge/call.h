@@ -22,7 +22,7 @@
 #include "script/bridge/stack.h"
 #include "script/bridge/stack_guard.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // ---- functors kept inside Lua -----------------------------------------------------------------
 
@@ -359,4 +359,4 @@ D read_callback(lua_State* L, int idx) {
   return make_callback<R>(std::move(fn), typename IsFunction<D>::Args{});
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

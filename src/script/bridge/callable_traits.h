@@ -5,7 +5,7 @@
 #include <tuple>
 #include <type_traits>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 template <class... A>
 struct TypeList {
@@ -77,4 +77,4 @@ struct Signature {
   using Arg = typename Args::template At<I>;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

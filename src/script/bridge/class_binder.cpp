@@ -7,7 +7,7 @@
 #include "script/bridge/member_suggestion.h"
 #include "script/bridge/stack_guard.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 namespace {
 
@@ -514,4 +514,4 @@ void add_instance_member(lua_State* L, const TypeInfo& info, const char* part, c
   lua_pop(L, 2);
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

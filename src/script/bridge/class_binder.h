@@ -25,7 +25,7 @@
 #include "script/bridge/box.h"
 #include "script/bridge/call.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // A property accessor or indexer kept in a userdata and called straight from __index/__newindex.
 struct PropertyThunk : FunctorBox {
@@ -375,4 +375,4 @@ class Binder {
   lua_State* L_;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

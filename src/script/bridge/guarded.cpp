@@ -1,6 +1,6 @@
 #include "script/bridge/guarded.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 void raise_host_error(lua_State* L, const char* name, const char* what) {
   if (!name) name = lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING ? lua_tostring(L, lua_upvalueindex(1)) : "";
@@ -15,4 +15,4 @@ void raise_host_error(lua_State* L, const char* name, const char* what) {
   __builtin_unreachable();
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

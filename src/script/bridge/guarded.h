@@ -10,7 +10,7 @@
 
 #include <exception>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // Raises a Lua error "chunk:line: NAME: what". With `name` null, the name is the string in the
 // running C closure's first upvalue (every bound function has one).
@@ -26,4 +26,4 @@ int guarded(lua_State* L, const char* name, F&& body) {
   }
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 void* FailingAllocator::Allocate(void* ptr, size_t osize, size_t nsize) {
   const size_t old_size = ptr ? osize : 0;
@@ -23,4 +23,4 @@ void* FailingAllocator::Allocate(void* ptr, size_t osize, size_t nsize) {
   return out;
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

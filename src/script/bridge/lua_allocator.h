@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 class LuaAllocator {
  public:
@@ -46,4 +46,4 @@ class FailingAllocator final : public LuaAllocator {
   size_t in_use_ = 0;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

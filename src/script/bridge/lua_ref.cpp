@@ -4,7 +4,7 @@
 #include "script/bridge/call.h"
 #include "script/bridge/script_table.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 LuaRef::Slot::~Slot() {
   // A closing state frees its registry as a whole; a closed one has nothing left to free.
@@ -122,4 +122,4 @@ void throw_dead_reference(const LuaRef& ref) {
   throw ScriptError("the interpreter that made this script value has been closed or replaced");
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

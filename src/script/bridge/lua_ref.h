@@ -11,7 +11,7 @@
 
 #include "script/bridge/state_life.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 class LuaRef {
  public:
@@ -70,4 +70,4 @@ class LuaFunction : public LuaRef {
   R Call(const A&... args) const;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

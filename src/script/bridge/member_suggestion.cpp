@@ -7,7 +7,7 @@
 
 #include "engine/base/strings.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 size_t name_distance(std::string_view a, std::string_view b) {
   const auto lower = engine::ascii_to_lower;
@@ -59,4 +59,4 @@ void raise_no_member(lua_State* L, const char* owner, const char* what, int key_
   std::abort();  // luaL_error does not return
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

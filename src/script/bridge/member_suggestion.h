@@ -7,7 +7,7 @@
 
 struct lua_State;
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // The string key of the table at `table` closest to `key` (letter case ignored, a swap of two
 // neighbours counting as one edit), when it is near enough to be a likely slip; else empty.
@@ -22,4 +22,4 @@ void closest_key(lua_State* L, int table, std::string_view key, std::string& bes
 // Edit distance between two names, letter case ignored, neighbour swaps counting as one edit.
 size_t name_distance(std::string_view a, std::string_view b);
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

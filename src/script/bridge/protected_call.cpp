@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 std::string error_text(lua_State* L, int idx) {
   size_t n = 0;
@@ -63,4 +63,4 @@ void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   }
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -13,7 +13,7 @@
 #include "script/bridge/script_error.h"
 #include "script/bridge/state_life.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // The message handler of protected calls: the error as text plus a traceback.
 int traceback_handler(lua_State* L);
@@ -51,4 +51,4 @@ void Protected(StateLife& life, F&& f) {
   run_protected(life, &protected_trampoline<Fn>, const_cast<void*>(static_cast<const void*>(std::addressof(f))));
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

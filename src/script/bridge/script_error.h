@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

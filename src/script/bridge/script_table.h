@@ -9,7 +9,7 @@
 #include "script/bridge/call.h"
 #include "script/bridge/lua_ref.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // Raises the Lua error "no such function NAME".
 [[noreturn]] void raise_no_such_function(lua_State* L, const char* name);
@@ -70,4 +70,4 @@ class ScriptTable {
   LuaRef table_;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -1,6 +1,6 @@
 #include "script/bridge/stack.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 void raise_type_error(lua_State* L, int idx, const char* expected) {
   luaL_typeerror(L, idx, expected);
@@ -17,4 +17,4 @@ void raise_integer_error(lua_State* L, int idx, const char* type_name) {
   __builtin_unreachable();
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

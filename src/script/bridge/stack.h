@@ -28,7 +28,7 @@
 #include "script/bridge/lua_ref.h"
 #include "script/bridge/value_types.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 template <class>
 inline constexpr bool dependent_false_v = false;
@@ -454,4 +454,4 @@ int push_value(lua_State* L, R&& v) {
   }
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 void stack_imbalance(const char* where, int expected, int actual) {
   std::fprintf(stderr, "Lua stack unbalanced in %s: expected top %d, found %d\n", where, expected, actual);
   std::abort();
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 // Reports an unbalanced stack and aborts: a binding bug, never a script's fault.
 [[noreturn]] void stack_imbalance(const char* where, int expected, int actual);
@@ -34,4 +34,4 @@ class StackGuard {
   StackGuard& operator=(const StackGuard&) = delete;
 };
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -2,7 +2,7 @@
 
 #include "script/bridge/lua_allocator.h"
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 void StateLife::close_if_idle() {
   if (!retired || depth > 0 || !L || closing) return;  // closing: a finalizer let go of the last handle
@@ -20,4 +20,4 @@ void StateLife::retire() {
   close_if_idle();
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 class LuaAllocator;
 
@@ -39,4 +39,4 @@ struct StateLife {
 // The life of the state `L` belongs to (any of its threads).
 inline StateLife& life_of(lua_State* L) { return **static_cast<StateLife**>(lua_getextraspace(L)); }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

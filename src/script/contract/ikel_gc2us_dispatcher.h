@@ -12,7 +12,7 @@ namespace QNBasicProtocolPack {
 class QNProtocolBuf;
 }
 
-class IKELGC2USDispatcher : public IScriptContract {
+class IKELGC2USDispatcher : public kel::contract::IScriptContract {
  public:
   // `buf` is a buffer over one received message, positioned at its first byte.
   virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
@@ -25,8 +25,8 @@ class IKELGC2USDispatcher : public IScriptContract {
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<IKELGC2USDispatcher> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<IKELGC2USDispatcher> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<IKELGC2USDispatcher> {
+struct kel::bridge::ScriptInterface<IKELGC2USDispatcher> {
   static std::shared_ptr<IKELGC2USDispatcher> From(const LuaTable& table);
 };

@@ -12,7 +12,7 @@ namespace QNBasicProtocolPack {
 class QNProtocolBuf;
 }
 
-class IKELLS2GCDispatcher : public IScriptContract {
+class IKELLS2GCDispatcher : public kel::contract::IScriptContract {
  public:
   // `buf` is a buffer over one received message, positioned at its first byte.
   virtual void ReciveMessage(std::shared_ptr<QNBasicProtocolPack::QNProtocolBuf> buf) = 0;
@@ -25,8 +25,8 @@ class IKELLS2GCDispatcher : public IScriptContract {
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<IKELLS2GCDispatcher> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<IKELLS2GCDispatcher> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<IKELLS2GCDispatcher> {
+struct kel::bridge::ScriptInterface<IKELLS2GCDispatcher> {
   static std::shared_ptr<IKELLS2GCDispatcher> From(const LuaTable& table);
 };

@@ -7,7 +7,7 @@
 #include "script/bridge/stack.h"
 #include "script/contract/iscript_contract.h"
 
-class ILua_AppMain : public IScriptContract {
+class ILua_AppMain : public kel::contract::IScriptContract {
  public:
   virtual void Entrance() = 0;
   virtual void Update() = 0;
@@ -20,8 +20,8 @@ class ILua_AppMain : public IScriptContract {
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<ILua_AppMain> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<ILua_AppMain> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<ILua_AppMain> {
+struct kel::bridge::ScriptInterface<ILua_AppMain> {
   static std::shared_ptr<ILua_AppMain> From(const LuaTable& table);
 };

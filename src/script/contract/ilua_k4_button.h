@@ -7,7 +7,7 @@
 #include "script/bridge/stack.h"
 #include "script/contract/iscript_contract.h"
 
-class ILua_K4Button : public IScriptContract {
+class ILua_K4Button : public kel::contract::IScriptContract {
  public:
   virtual void OnClick(int32_t id) = 0;
   virtual void OnLongPressed(int32_t id) = 0;
@@ -15,8 +15,8 @@ class ILua_K4Button : public IScriptContract {
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<ILua_K4Button> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<ILua_K4Button> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<ILua_K4Button> {
+struct kel::bridge::ScriptInterface<ILua_K4Button> {
   static std::shared_ptr<ILua_K4Button> From(const LuaTable& table);
 };

@@ -7,15 +7,15 @@
 #include "script/bridge/stack.h"
 #include "script/contract/iscript_contract.h"
 
-class ILua_PHP : public IScriptContract {
+class ILua_PHP : public kel::contract::IScriptContract {
  public:
   virtual void DoRecharge(const std::string& productId, const std::string& token, const std::string& signature,
                           const std::string& signData) = 0;
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<ILua_PHP> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<ILua_PHP> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<ILua_PHP> {
+struct kel::bridge::ScriptInterface<ILua_PHP> {
   static std::shared_ptr<ILua_PHP> From(const LuaTable& table);
 };

@@ -2,6 +2,8 @@
 // table standing for it can still be called (its interpreter may have been replaced).
 #pragma once
 
+namespace kel::contract {
+
 class IScriptContract {
  public:
   virtual ~IScriptContract() = default;
@@ -9,3 +11,5 @@ class IScriptContract {
   // holder drops it then and fetches the table again from the new interpreter.
   virtual bool IsAlive() const { return true; }
 };
+
+}  // namespace kel::contract

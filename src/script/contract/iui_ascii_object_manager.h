@@ -11,7 +11,7 @@
 #include "script/bridge/stack.h"
 #include "script/contract/iscript_contract.h"
 
-class IUIASCIIObjectManager : public IScriptContract {
+class IUIASCIIObjectManager : public kel::contract::IScriptContract {
  public:
   // `tmp` is the text label, `name` the motion names, then the clip, the loop flag and the
   // grid's columns and rows.
@@ -21,8 +21,8 @@ class IUIASCIIObjectManager : public IScriptContract {
 };
 
 template <>
-inline constexpr bool K4Engine::bridge::is_script_interface_v<IUIASCIIObjectManager> = true;
+inline constexpr bool kel::bridge::is_script_interface_v<IUIASCIIObjectManager> = true;
 template <>
-struct K4Engine::bridge::ScriptInterface<IUIASCIIObjectManager> {
+struct kel::bridge::ScriptInterface<IUIASCIIObjectManager> {
   static std::shared_ptr<IUIASCIIObjectManager> From(const LuaTable& table);
 };

@@ -9,8 +9,8 @@
 
 namespace {
 
-using K4Engine::bridge::LuaTable;
-using K4Engine::bridge::ScriptTable;
+using kel::bridge::LuaTable;
+using kel::bridge::ScriptTable;
 
 // The received buffer goes to the script as the bound QNProtocolBuf type.
 struct BufferArg {
@@ -19,14 +19,14 @@ struct BufferArg {
 
 }  // namespace
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 template <>
 int push_value<const BufferArg&>(lua_State* L, const BufferArg& arg) {
   push_shared_exact(L, arg.buf);
   return 1;
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge
 
 namespace {
 
@@ -105,7 +105,7 @@ class LuaUIASCIIObjectManager final : public IUIASCIIObjectManager, ScriptTable 
 
 }  // namespace
 
-namespace K4Engine::bridge {
+namespace kel::bridge {
 
 std::shared_ptr<ILua_AppMain> ScriptInterface<ILua_AppMain>::From(const LuaTable& table) {
   return table.empty() ? nullptr : std::make_shared<LuaAppMain>(table);
@@ -126,4 +126,4 @@ std::shared_ptr<IUIASCIIObjectManager> ScriptInterface<IUIASCIIObjectManager>::F
   return table.empty() ? nullptr : std::make_shared<LuaUIASCIIObjectManager>(table);
 }
 
-}  // namespace K4Engine::bridge
+}  // namespace kel::bridge

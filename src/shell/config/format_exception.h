@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+namespace kel::config {
+
 class FormatException : public std::runtime_error {
  public:
   explicit FormatException(const std::string& message) : std::runtime_error(message) {}
 };
+
+}  // namespace kel::config

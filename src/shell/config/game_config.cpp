@@ -32,8 +32,8 @@ int32_t parse_int32(std::string_view text, const std::string& what) {
   }
   if (negative) value = -value;
   if (!ok || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-    throw FormatException("PhpReqVersion: " + what + " '" + std::string(text) +
-                          "', which is not a decimal 32-bit integer");
+    throw kel::config::FormatException("PhpReqVersion: " + what + " '" + std::string(text) +
+                                       "', which is not a decimal 32-bit integer");
   }
   return static_cast<int32_t>(value);
 }

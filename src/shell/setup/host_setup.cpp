@@ -14,26 +14,26 @@
 #include "util/util_registration.h"
 #include "engine/scene/component_types.h"
 
-namespace K4Engine {
+namespace kel::setup {
 
 void register_host_components(engine::ComponentRegistry& registry) {
-  register_util_components(registry);
-  QNPackage::register_tasks_components(registry);
-  register_shell_components(registry);
-  register_panel_components(registry);
-  register_ascii_components(registry);
+  util::register_util_components(registry);
+  tasks::register_tasks_components(registry);
+  shell::register_shell_components(registry);
+  ui::register_panel_components(registry);
+  kel::ascii::register_ascii_components(registry);
 }
 
 void InstallHostHooks() {
-  LuaEnv::SetHostBinder(&BindHostModules);
-  K4SpriteAtlasLoader::SetRoutineOwner([]() -> engine::Behaviour* { return AppMain::Instance(); });
+  K4Engine::LuaEnv::SetHostBinder(&bindings::BindHostModules);
+  K4Engine::K4SpriteAtlasLoader::SetRoutineOwner([]() -> engine::Behaviour* { return AppMain::Instance(); });
 }
 
 void PrepareHost(engine::Runtime& runtime) {
   InstallHostHooks();
   register_host_components(engine::component_registry(runtime));
   PathConfig::Init();
-  InstallBundleModuleReader();
+  shell::InstallBundleModuleReader();
 }
 
-}  // namespace K4Engine
+}  // namespace kel::setup

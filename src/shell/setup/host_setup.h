@@ -8,7 +8,7 @@ class ComponentRegistry;
 class Runtime;
 }  // namespace engine
 
-namespace K4Engine {
+namespace kel::setup {
 
 // Every host subsystem's component types.
 void register_host_components(engine::ComponentRegistry& registry);
@@ -21,4 +21,4 @@ void InstallHostHooks();
 // After the application's package and persistent-data paths are set.
 void PrepareHost(engine::Runtime& runtime);
 
-}  // namespace K4Engine
+}  // namespace kel::setup

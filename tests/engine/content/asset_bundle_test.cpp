@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/base/logger.h"
-#include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"
+#include "engine/object/runtime.h"
 #include "pack/zip_writer.h"
 #include "support/packed_game.h"
 #include "support/temp_package.h"

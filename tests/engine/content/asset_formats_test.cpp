@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "engine/base/logger.h"
 #include "engine/content/asset_bundle.h"
 #include "engine/content/asset_bundle_manifest.h"
 #include "engine/content/asset_types.h"
 #include "engine/content/audio_clip.h"
 #include "engine/content/audio_mixer.h"
-#include "engine/base/logger.h"
 #include "engine/content/material.h"
 #include "pack/zip_writer.h"
 #include "support/packed_game.h"

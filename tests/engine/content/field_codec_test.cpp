@@ -1,9 +1,10 @@
 // The value forms data files may use for each field kind, and the ones they may not.
+#include "engine/content/field_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "engine/content/field_codec.h"
 #include "engine/base/logger.h"
 #include "engine/test_components.h"
 

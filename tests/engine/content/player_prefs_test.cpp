@@ -1,4 +1,6 @@
 // Stored preferences: typed values, saved atomically, a corrupt file reported and kept.
+#include "engine/content/player_prefs.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "engine/base/logger.h"
-#include "engine/content/player_prefs.h"
 #include "engine/object/runtime.h"
 #include "support/temp_package.h"
 

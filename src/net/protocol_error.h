@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace QNBasicProtocolPack {
+namespace kel::net {
 
-class QNProtocolError : public std::runtime_error {
+class ProtocolError : public std::runtime_error {
  public:
-  explicit QNProtocolError(const std::string& message) : std::runtime_error(message) {}
+  explicit ProtocolError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace QNBasicProtocolPack
+}  // namespace kel::net

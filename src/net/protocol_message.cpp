@@ -1,29 +1,32 @@
-#include "net/qn_protocol_message.h"
+#include "net/protocol_message.h"
 
-namespace QNBasicProtocolPack {
+namespace kel::net {
 
-QNBytes _AQNProtocolMessage::makeFullPackage() const {
+using QNBasicProtocolPack::QNBytes;
+using QNBasicProtocolPack::QNProtocolBuf;
+
+QNBytes ProtocolMessage::makeFullPackage() const {
   QNProtocolBuf buf(QNBytes(static_cast<std::size_t>(GetFullPackBufSize())));
   makeFullPackage(&buf);
   return buf.takeBuf();
 }
 
-void _AQNProtocolMessage::makeFullPackage(QNProtocolBuf* _recBuf) const {
+void ProtocolMessage::makeFullPackage(QNProtocolBuf* _recBuf) const {
   if (!_recBuf) return;
   _recBuf->put(getMainOrder());
   _recBuf->put(getSubOrder());
   PutUnzipBuf(*_recBuf);
 }
 
-QNBytes _AQNProtocolMessage::makePackage() const {
+QNBytes ProtocolMessage::makePackage() const {
   QNProtocolBuf buf(QNBytes(static_cast<std::size_t>(GetBufSize())));
   PutUnzipBuf(buf);
   return buf.takeBuf();
 }
 
-void _AQNProtocolMessage::readPackage(QNBytes _buf) {
+void ProtocolMessage::readPackage(QNBytes _buf) {
   QNProtocolBuf buf(std::move(_buf));
   ReadUnzipBuf(buf);
 }
 
-}  // namespace QNBasicProtocolPack
+}  // namespace kel::net

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-namespace QNPackage {
+namespace kel::tasks {
 
 template <class T>
-class QNCacheFreeStack {
+class CacheFreeStack {
  public:
   using ItemPtr = std::shared_ptr<T>;
 
@@ -37,4 +37,4 @@ class QNCacheFreeStack {
   int32_t count_ = 0;
 };
 
-}  // namespace QNPackage
+}  // namespace kel::tasks
