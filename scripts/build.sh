@@ -6,6 +6,8 @@
 #              optional ones' headers poisoned, as in minimal): one build proves both
 #     tsan     ThreadSanitizer; builds only the scheduler and server-connection tests it runs
 #     minimal  only the required libraries, no sanitizer (by hand; CI has the asan row for it)
+# The sanitizer rows compile the engine and host libraries in unity batches (KEL_UNITY): they are
+# built cold in CI, where that takes less than half the time.
 # Extra CMake options for the row come from the environment as KEL_CMAKE_ARGS; KEL_JOBS sets the
 # number of parallel jobs (default: all cores). With CI=true warnings are errors.
 set -euo pipefail
@@ -15,8 +17,8 @@ row=${1:-default}
 targets=()
 case "$row" in
   default) dir=build;         opts=(-DKEL_HEADER_CHECK=ON) ;;
-  asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKEL_WITH_SDL=OFF) ;;
-  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKEL_WITH_SDL=OFF -DKEL_UNITY=ON) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_UNITY=ON)
            targets=(test_tasks test_net) ;;
   minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
   *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
