@@ -35,6 +35,8 @@ else()
   add_library(kel_header_check OBJECT EXCLUDE_FROM_ALL ${KEL_HEADER_CHECK_SOURCES})
 endif()
 add_dependencies(kel_header_check kel_schemas)
+# Batched, headers would see one another's includes.
+set_target_properties(kel_header_check PROPERTIES UNITY_BUILD OFF)
 target_compile_options(kel_header_check PRIVATE ${KEL_WARNINGS})
 # For kel_host's include paths and definitions; an object library links nothing.
 target_link_libraries(kel_header_check PRIVATE kel_host)
