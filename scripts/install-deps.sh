@@ -19,6 +19,8 @@ required=(
   libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  python3
+  clang-format
   tmux
 )
 optional=(libsdl2-dev)

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs the test suite. With CI=true (as CI runs it) it runs every row: the default
-# build, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer on the scheduler and
-# server-connection tests, and a build with only the required libraries. KEL_ROWS="default asan"
-# picks rows by hand.
+# Builds and runs the test suite. With CI=true (as CI runs it) it first checks the formatting
+# (scripts/format.sh --check), then runs every CI row: the default build (which also compiles the
+# benchmarks, without running them, and every header on its own), AddressSanitizer +
+# UndefinedBehaviorSanitizer with only the required libraries, and ThreadSanitizer on the scheduler
+# and server-connection tests; warnings are errors. KEL_ROWS="default asan" picks rows by hand
+# (default, asan, tsan, minimal); KEL_JOBS sets the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ -n "${KEL_ROWS:-}" ]; then
   rows=($KEL_ROWS)
 elif [ "${CI:-}" = true ]; then
-  rows=(default asan tsan minimal)
+  rows=(default asan tsan)
 else
   rows=(default)
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+if [ "${CI:-}" = true ]; then
+  bash "$root/scripts/install-deps.sh"
+  start=$(date +%s)
+  echo "== format check" >&2
+  bash "$root/scripts/format.sh" --check
+  echo "== format check: $(( $(date +%s) - start )) s" >&2
+fi
+
+jobs=${KEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

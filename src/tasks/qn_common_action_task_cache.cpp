@@ -4,7 +4,7 @@ namespace QNPackage {
 
 namespace {
 // Made during static initialisation, so the pool is warm before any thread asks.
-[[maybe_unused]] QNCommonActionTaskCache& g_made_at_start = QNCommonActionTaskCache::instance();
+[[maybe_unused]] QNCommonActionTaskCache& g_action_task_cache_made_at_start = QNCommonActionTaskCache::instance();
 }  // namespace
 
 QNCommonActionTaskCache::QNCommonActionTaskCache() : _AQNUnsafeThreadCacheController(64, 256, 1) {

@@ -3,7 +3,7 @@
 namespace QNPackage {
 
 namespace {
-[[maybe_unused]] QNCoroutineDealerMgr& g_made_at_start = QNCoroutineDealerMgr::instance();
+[[maybe_unused]] QNCoroutineDealerMgr& g_coroutine_dealer_mgr_made_at_start = QNCoroutineDealerMgr::instance();
 }  // namespace
 
 std::unique_ptr<QNCoroutineDealerMgr>& QNCoroutineDealerMgr::_g_instance() {

@@ -8,7 +8,7 @@ constexpr int32_t kCheckTimePerSec = 60;
 constexpr int32_t kCheckAreaSize = 500;
 
 // Made during static initialisation, before any thread can register.
-[[maybe_unused]] QNMonoTaskMgr& g_made_at_start = QNMonoTaskMgr::instance();
+[[maybe_unused]] QNMonoTaskMgr& g_mono_task_mgr_made_at_start = QNMonoTaskMgr::instance();
 }  // namespace
 
 QNMonoTaskMgr::QNMonoTaskMgr()

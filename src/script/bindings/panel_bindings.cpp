@@ -26,7 +26,7 @@ namespace {
 using bridge::Binder;
 using Injections = bridge::HostArray<UIInjection>;
 
-void check_index(size_t size, int64_t i) {
+void check_injection_index(size_t size, int64_t i) {
   if (i < 0 || static_cast<uint64_t>(i) >= size)
     throw std::out_of_range("index " + std::to_string(i) + " outside 0.." + std::to_string(size) + "-1");
 }
@@ -46,11 +46,11 @@ void bind_injections(Binder& b) {
       .property("Length", [](const Injections& a) { return static_cast<int32_t>(a.items.size()); })
       .indexer(
           [](const Injections& a, int64_t i) -> UIInjection {
-            check_index(a.items.size(), i);
+            check_injection_index(a.items.size(), i);
             return a.items[static_cast<size_t>(i)];
           },
           [](Injections& a, int64_t i, UIInjection v) {
-            check_index(a.items.size(), i);
+            check_injection_index(a.items.size(), i);
             a.items[static_cast<size_t>(i)] = std::move(v);
           })
       .meta("__len", [](const Injections& a) { return static_cast<int32_t>(a.items.size()); });

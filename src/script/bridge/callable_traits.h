@@ -2,6 +2,7 @@
 // member function pointers (the object first) and lambdas with one call operator.
 #pragma once
 
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
 
