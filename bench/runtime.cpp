@@ -1,13 +1,13 @@
 // The cost of the frame loop: one frame of a Runtime with 10,000 behaviours whose callbacks do
 // nothing, and the cost of resuming a routine, each beside its floor measured in the same run.
 //   build/bench/bench_runtime
+#include "engine/object/runtime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
 #include <memory>
 #include <vector>
-
-#include "engine/object/runtime.h"
 
 // The floor's objects. Outside the anonymous namespace and not final, so the compiler cannot see
 // every override and turn the empty calls into nothing (the engine's calls cross a library).
@@ -32,8 +32,9 @@ struct Idle : engine::Behaviour {
 
 // ns per behaviour per frame, as the counter shows it (the "n" suffix is nanoseconds).
 void per_item(benchmark::State& state, int64_t items_per_iteration, const char* name) {
-  state.counters[name] = benchmark::Counter(static_cast<double>(items_per_iteration),
-                                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(items_per_iteration),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A frame: Start (nothing new), Update, routines (none), LateUpdate, OnGUI over 10,000 behaviours.

@@ -63,7 +63,8 @@ struct Fixture {
       function loop_bound_props() local o, s = calc_state, 0 for i = 1, 1000 do s = o:Add(i, 2) end return s end
       AppMain = { n = 0 }
       function AppMain:Update() self.n = self.n + 1 end
-    )lua", "bench");
+    )lua",
+                 "bench");
   }
   // Calls the global function `name` once (it loops kCallsPerLoop times).
   void run_loop(const char* name) {
@@ -134,8 +135,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     auto ratio = [&](const char* name, const char* floor) {
       if (!ns_.count(name) || !ns_.count(floor)) return;
-      std::printf("%-44s %7.1f ns/call   floor %-22s %7.1f ns/call   ratio %.2f\n", name, ns_[name], floor,
-                  ns_[floor], ns_[name] / ns_[floor]);
+      std::printf("%-44s %7.1f ns/call   floor %-22s %7.1f ns/call   ratio %.2f\n", name, ns_[name], floor, ns_[floor],
+                  ns_[name] / ns_[floor]);
     };
     ratio("BM_LuaToBoundMethod", "BM_LuaToBareCFunction");
     ratio("BM_LuaToBoundMethodOfClassWithProperties", "BM_LuaToBareCFunction");

@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ui_scene.h"
 #include "frontend/terminal_encoder.h"
 #include "frontend/terminal_frontend.h"
+#include "ui_scene.h"
 
 namespace {
 

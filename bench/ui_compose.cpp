@@ -4,8 +4,8 @@
 //   build/bench/bench_ui_compose
 #include <benchmark/benchmark.h>
 
-#include "ui_scene.h"
 #include "frontend/compositor.h"
+#include "ui_scene.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/object/runtime.h"
 #include "engine/ui/text.h"
 
 namespace kel::bench {
@@ -40,8 +40,9 @@ class GridScene {
       px[i] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13), static_cast<uint8_t>(i * 3), 255};
     }
     auto tex = std::make_shared<engine::Texture2D>("art", 64, 40, std::move(px));
-    place("Art", 130, 60, 64, 40).AddComponent<engine::Image>().set_sprite(
-        std::make_shared<engine::Sprite>("art", tex, engine::Rect{0, 0, 64, 40}));
+    place("Art", 130, 60, 64, 40)
+        .AddComponent<engine::Image>()
+        .set_sprite(std::make_shared<engine::Sprite>("art", tex, engine::Rect{0, 0, 64, 40}));
     place("Panel", 124, 4, 70, 50).AddComponent<engine::Image>().set_color({0.2f, 0.3f, 0.6f, 0.5f});
     text_ = &place("Grid", 2, 10, kGridColumns, kGridRows * 2).AddComponent<engine::Text>();
     text_->horizontalOverflow = engine::HorizontalWrapMode::Overflow;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "assets/k4_asset_loader.h"
+#include "engine/base/logger.h"
 #include "engine/content/asset.h"
 #include "engine/object/game_object.h"
-#include "engine/scene/instantiate.h"
-#include "engine/base/logger.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/instantiate.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/ui_panel_manager.h"
 
 namespace {

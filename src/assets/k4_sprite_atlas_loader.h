@@ -8,9 +8,9 @@
 
 #include "assets/k4_asset_loader.h"
 #include "assets/k4_loader.h"
+#include "engine/content/sprite_atlas.h"
 #include "engine/object/component.h"
 #include "engine/object/routine.h"
-#include "engine/content/sprite_atlas.h"
 
 namespace K4Engine {
 

@@ -2,8 +2,8 @@
 // the cell they arrived in (UI units, origin at the lower left, y up).
 #pragma once
 
-#include "engine/object/frontend.h"
 #include "engine/base/math.h"
+#include "engine/object/frontend.h"
 
 namespace kel::frontend {
 

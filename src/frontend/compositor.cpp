@@ -4,17 +4,17 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/content/asset.h"
-#include "engine/ui/canvas.h"
 #include "engine/base/color.h"
-#include "engine/ui/graphic.h"
-#include "engine/object/immediate_gui.h"
+#include "engine/base/utf.h"
+#include "engine/content/asset.h"
 #include "engine/content/material.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/object/immediate_gui.h"
 #include "engine/object/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
-#include "engine/base/utf.h"
 
 namespace kel::frontend {
 
@@ -49,7 +49,9 @@ inline uint32_t mean(uint32_t x, uint32_t y) {
 
 inline int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
-inline float edge(Vector2 a, Vector2 b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
+inline float edge(Vector2 a, Vector2 b, float px, float py) {
+  return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
 
 }  // namespace
 
@@ -134,8 +136,8 @@ void Compositor::draw_gui_labels(engine::Runtime& runtime) {
     const int cols = std::max(0, static_cast<int>(std::floor(label.rect.width)));
     const int rows = std::max(0, static_cast<int>(std::floor(label.rect.height / 2)));
     const Color c = label.style.textColor;
-    const uint32_t rgba = static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 |
-                          pack(c.r, c.g, c.b);
+    const uint32_t rgba =
+        static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 | pack(c.r, c.g, c.b);
     int col = 0, row = 0;
     size_t i = 0;
     while (i < label.text.size() && row < rows) {

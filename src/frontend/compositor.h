@@ -46,10 +46,10 @@ class Compositor {
   uint32_t background(engine::Runtime& runtime) const;
 
   int columns_ = 0, rows_ = 0;
-  std::vector<uint32_t> pixels_;     // columns x (rows * 2), 0xRRGGBB, top row first
-  std::vector<char32_t> glyphs_;     // per cell; 0: none
+  std::vector<uint32_t> pixels_;      // columns x (rows * 2), 0xRRGGBB, top row first
+  std::vector<char32_t> glyphs_;      // per cell; 0: none
   std::vector<uint32_t> glyph_rgba_;  // per cell: 0xAARRGGBB of the glyph
-  std::vector<uint32_t> stamp_;      // per pixel: the graphic that drew it last
+  std::vector<uint32_t> stamp_;       // per pixel: the graphic that drew it last
   uint32_t stamp_id_ = 0;
   engine::UIDrawList list_;
 };

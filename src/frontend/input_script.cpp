@@ -60,10 +60,14 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     };
     auto button = [&]() -> bool {
       const std::string_view b = word(rest);
-      if (b.empty() || b == "left") e.button = 0;
-      else if (b == "right") e.button = 1;
-      else if (b == "middle") e.button = 2;
-      else return false;
+      if (b.empty() || b == "left")
+        e.button = 0;
+      else if (b == "right")
+        e.button = 1;
+      else if (b == "middle")
+        e.button = 2;
+      else
+        return false;
       return true;
     };
     using K = ScriptedEvent::Kind;
@@ -92,7 +96,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     } else if (what == "quit") {
       e.kind = K::Quit;
     } else {
-      return fail("unknown event '" + std::string(what) + "' (key, keydown, keyup, click, move, down, up, scroll, text, quit)");
+      return fail("unknown event '" + std::string(what) +
+                  "' (key, keydown, keyup, click, move, down, up, scroll, text, quit)");
     }
     if (!trim(rest).empty()) return fail("unexpected '" + std::string(trim(rest)) + "'");
     script.events_.push_back(std::move(e));

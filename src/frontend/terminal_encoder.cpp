@@ -6,9 +6,7 @@
 
 namespace kel::frontend {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void TerminalEncoder::encode(const CellBuffer& previous, const CellBuffer& next, bool full, std::string& out) {
   if (previous.width() != next.width() || previous.height() != next.height()) full = true;

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/object/runtime.h"
@@ -83,7 +83,7 @@ void on_suspend(int) {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);  // stops here until SIGCONT
+  ::raise(SIGTSTP);                              // stops here until SIGCONT
   ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);  // as it was while this handler runs
   struct sigaction sa {};
   sa.sa_handler = on_suspend;

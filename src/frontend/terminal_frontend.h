@@ -1,7 +1,8 @@
 // The terminal frontend: draws on the alternate screen in truecolor, writes only the cells that
 // changed (one write per frame; none for an unchanged frame), reads keys and SGR mouse reports,
 // follows resizes, and restores the terminal on exit, on Ctrl-C (the first asks the application
-// to quit, a second forces it), on SIGTERM/SIGHUP, on a crash signal, and around Ctrl-Z; Ctrl-Q, the host's quit key, quits whatever the game does with keys.
+// to quit, a second forces it), on SIGTERM/SIGHUP, on a crash signal, and around Ctrl-Z; Ctrl-Q, the host's quit key,
+// quits whatever the game does with keys.
 //
 // Only one terminal frontend is set up at a time: the signal handlers restore the terminal of
 // the one that is.

@@ -20,7 +20,7 @@ struct TerminalEvent {
   char32_t text = 0;  // the character a key types (0 for none)
   // Mouse: button 0 left, 1 middle, 2 right, -1 none (motion only); cell from 0.
   int button = -1;
-  bool pressed = false;   // Mouse: press (true) or release (false); Focus: gained (true)
+  bool pressed = false;  // Mouse: press (true) or release (false); Focus: gained (true)
   bool motion = false;
   int column = 0, row = 0;
   int scroll = 0;  // Scroll: +1 up, -1 down

@@ -27,7 +27,7 @@ class LuaEnv {
 
   struct Options {
     kel::bridge::LuaAllocator* allocator = nullptr;  // nullptr: the C heap; must outlive the interpreter
-    bool bind_host = true;                      // bind the host's types (through the host binder)
+    bool bind_host = true;                           // bind the host's types (through the host binder)
   };
 
   // Binds the host's types into a new interpreter. The host sets it once at start (PrepareHost),

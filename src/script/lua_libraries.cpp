@@ -1,12 +1,12 @@
 #include "script/lua_libraries.h"
 
-#include "engine/base/logger.h"
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include "engine/base/logger.h"
 
 namespace kel::script {
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <string>
 #include <string_view>
 

@@ -114,7 +114,8 @@ void LuaManager::UnloadEntrance() {
 
 void LuaManager::BlockCopy(const std::vector<int32_t>& src, int32_t srcOffset, std::vector<int32_t>& dst,
                            int32_t dstOffset, int32_t count) {
-  if (srcOffset < 0 || dstOffset < 0 || count < 0) throw std::out_of_range("BlockCopy: offsets and count must not be negative");
+  if (srcOffset < 0 || dstOffset < 0 || count < 0)
+    throw std::out_of_range("BlockCopy: offsets and count must not be negative");
   const auto src_bytes = static_cast<int64_t>(src.size()) * 4;
   const auto dst_bytes = static_cast<int64_t>(dst.size()) * 4;
   if (int64_t{srcOffset} + count > src_bytes || int64_t{dstOffset} + count > dst_bytes)

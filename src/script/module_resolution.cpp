@@ -36,7 +36,8 @@ ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const Modu
       return {ModuleLocation::Kind::Asset, path};
     }
     case E_AssetLoadMode::LocalResources:
-      if (entrance) return {ModuleLocation::Kind::File, folders.projectAssetPkgRes + "Entrance/assets/" + file + ".lua.txt"};
+      if (entrance)
+        return {ModuleLocation::Kind::File, folders.projectAssetPkgRes + "Entrance/assets/" + file + ".lua.txt"};
       return {ModuleLocation::Kind::File, folders.luaFilePathEditor + file + ".lua"};
   }
   return {};

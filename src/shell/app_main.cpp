@@ -136,7 +136,8 @@ void AppMain::OnApplicationQuit() {
   if (s.panelsUnInit) s.panelsUnInit();
   if (s.logoutLoginServer) s.logoutLoginServer();
   if (s.logoutGameServer) s.logoutGameServer();
-  if (ILua_AppMain* app = appMainTable()) callScript("AppMain.OnApplicationQuit()", [app] { app->OnApplicationQuit(); });
+  if (ILua_AppMain* app = appMainTable())
+    callScript("AppMain.OnApplicationQuit()", [app] { app->OnApplicationQuit(); });
   luaAppMain.reset();
   quit_ = true;
   if (s.languageUnInit) s.languageUnInit();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 #include "engine/object/object.h"
 #include "script/contract/ilua_app_main.h"
 

@@ -2,8 +2,8 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_loader.h"
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset_bundle.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/component.h"
 #include "engine/base/enum_names.h"
+#include "engine/object/component.h"
 #include "engine/ui/rect_transform.h"
 #include "script/bridge/bridge.h"
 #include "ui/ui_injection.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/object/component.h"
 #include "engine/base/enum_names.h"
+#include "engine/object/component.h"
 
 namespace K4Engine {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "assets/k4_asset_loader.h"
-#include "engine/content/asset.h"
-#include "engine/scene/instantiate.h"
 #include "engine/base/logger.h"
+#include "engine/content/asset.h"
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/instantiate.h"
 #include "util/log.h"
 
 namespace K4Engine {

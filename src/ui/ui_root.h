@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/object/component.h"
-#include "engine/ui/event_system.h"
 #include "engine/object/object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_camera.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/base/math.h"
 #include "engine/object/component.h"
 #include "engine/object/immediate_gui.h"
-#include "engine/base/math.h"
 
 class Capability : public engine::Behaviour {
  public:

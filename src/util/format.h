@@ -21,10 +21,7 @@ inline std::string ToText(const char* s) { return s ? s : ""; }
 inline std::string ToText(bool b) { return b ? "True" : "False"; }
 inline std::string ToText(char c) { return std::string(1, c); }
 template <class T>
-  requires std::integral<T>
-std::string ToText(T v) {
-  return std::to_string(v);
-}
+requires std::integral<T> std::string ToText(T v) { return std::to_string(v); }
 std::string ToText(double v);
 inline std::string ToText(float v) { return ToText(static_cast<double>(v)); }
 

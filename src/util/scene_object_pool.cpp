@@ -1,8 +1,8 @@
 #include "util/scene_object_pool.h"
 
-#include "engine/scene/instantiate.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/instantiate.h"
 #include "shell/config/global_define.h"
 
 template <class Template>

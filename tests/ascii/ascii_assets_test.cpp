@@ -5,20 +5,20 @@
 
 #include <memory>
 
-#include "ascii/ascii_registration.h"
 #include "ascii/ascii_effect.h"
 #include "ascii/ascii_effect_manager.h"
+#include "ascii/ascii_registration.h"
 #include "ascii/ascii_scene.h"
 #include "ascii/ui_ascii_object.h"
 #include "assets/k4_asset_bundle_loader.h"
 #include "engine/content/font_asset.h"
-#include "engine/scene/instantiate.h"
 #include "engine/content/prefab.h"
+#include "engine/scene/component_types.h"
+#include "engine/scene/instantiate.h"
 #include "engine/ui/text.h"
 #include "support/loader_fixture.h"
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"
-#include "engine/scene/component_types.h"
 
 using namespace kel::test;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/k4_asset_bundle_loader.h"
+#include "engine/scene/component_types.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/app_main.h"
 #include "shell/setup/host_setup.h"
@@ -13,7 +14,6 @@
 #include "support/motion_fixtures.h"
 #include "support/ui_builder.h"
 #include "ui/ui_panel_manager.h"
-#include "engine/scene/component_types.h"
 
 using namespace kel::test;
 

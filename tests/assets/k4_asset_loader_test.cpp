@@ -122,8 +122,10 @@ TEST_F(AssetLoaderTest, AnAssetThatIsNotThereCompletesEmpty) {
   // Each address with the plain line that says why nothing was found.
   const std::pair<const char*, const char*> missing[] = {
       {"refdata/b_language/nothing.txt",
-       "not found: bundles/refdata/b_language/nothing.txt (the bundle 'refdata/b_language' has no asset 'nothing.txt')"},
-      {"no/such/bundle/x.txt", "not found: bundles/no/such/bundle/x.txt (the bundle 'no/such/bundle' is not in the package)"},
+       "not found: bundles/refdata/b_language/nothing.txt (the bundle 'refdata/b_language' has no asset "
+       "'nothing.txt')"},
+      {"no/such/bundle/x.txt",
+       "not found: bundles/no/such/bundle/x.txt (the bundle 'no/such/bundle' is not in the package)"},
       {"language.txt", "not found: 'language.txt' names no bundle"},
       {"/language.txt", "not found: '/language.txt' names no bundle"},
       {"refdata/b_language/", "the bundle 'refdata/b_language' has no asset ''"}};

@@ -29,8 +29,8 @@ constexpr const char* kTitle = "LuaScripts/panels/TitlePanel.lua";
 
 struct Case {
   const char* name;
-  const char* file;     // the script to change, below the package
-  const char* find;     // replaced by `replace`; empty: the file is removed
+  const char* file;  // the script to change, below the package
+  const char* find;  // replaced by `replace`; empty: the file is removed
   const char* replace;
   const char* input;
   int exit_code;
@@ -80,10 +80,10 @@ TEST(ScriptErrors, EachCaseGivesItsMessageAndExitCode) {
     }
     const std::string input = dir.write(tag + "/input.txt", c.input);
     const std::string log = dir / (tag + "/log.txt");
-    const int status = run(quoted(KEL_BINARY) + " run " + quoted(package.string()) +
-                           " --frontend headless --fixed-dt --frames 60 --dev --data " + quoted(dir / (tag + "/data")) +
-                           " --input " + quoted(input) + " --log " + quoted(log) + " > " +
-                           quoted(dir / (tag + "/out.txt")) + " 2>&1 < /dev/null");
+    const int status =
+        run(quoted(KEL_BINARY) + " run " + quoted(package.string()) +
+            " --frontend headless --fixed-dt --frames 60 --dev --data " + quoted(dir / (tag + "/data")) + " --input " +
+            quoted(input) + " --log " + quoted(log) + " > " + quoted(dir / (tag + "/out.txt")) + " 2>&1 < /dev/null");
     const std::string text = kel::test::read_file(log);
     const std::string out = kel::test::read_file(dir / (tag + "/out.txt"));
     EXPECT_EQ(status, c.exit_code) << c.name << "\n" << out;

@@ -16,8 +16,9 @@ enum class PanelType : int32_t { Normal = 0, Fixed = 1, Modal = 2 };
 
 template <>
 struct engine::EnumNames<testcomp::PanelType> {
-  static constexpr EnumName<testcomp::PanelType> values[] = {
-      {"Normal", testcomp::PanelType::Normal}, {"Fixed", testcomp::PanelType::Fixed}, {"Modal", testcomp::PanelType::Modal}};
+  static constexpr EnumName<testcomp::PanelType> values[] = {{"Normal", testcomp::PanelType::Normal},
+                                                             {"Fixed", testcomp::PanelType::Fixed},
+                                                             {"Modal", testcomp::PanelType::Modal}};
 };
 
 namespace testcomp {
@@ -90,4 +91,3 @@ inline void register_test_components(engine::ComponentRegistry& r) {
 }
 
 }  // namespace testcomp
-

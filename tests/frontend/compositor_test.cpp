@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "engine/content/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/content/material.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
@@ -54,7 +54,8 @@ constexpr Color kBlue{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
 TEST_F(Compositor, ImagesAndTextInDrawingOrder) {
   rt.CreateGameObject("Camera").AddComponent<engine::UICamera>().backgroundColor = {0.1f, 0.1f, 0.1f, 1};
   image("Panel", *canvas, at({2, 1}, {26, 13}), kBlue);  // ends on an upper half-cell: a "▀" edge
-  auto& title = text("Title", *canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 2}, {0, -2}}, "<color=#FFFF00>Hello</color> world");
+  auto& title =
+      text("Title", *canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 2}, {0, -2}}, "<color=#FFFF00>Hello</color> world");
   title.alignment = engine::TextAnchor::UpperCenter;
   text("Body", *canvas, at({4, 6}, {22, 4}), "A label that wraps over two rows");
   image("Cover", *canvas, at({20, 4}, {6, 8}), kRed);  // drawn last: hides the text below it
@@ -117,7 +118,8 @@ TEST_F(Compositor, MasksClipAndFadedOrHiddenGraphicsDrawNothing) {
 TEST_F(Compositor, TexturesTintsAndGreyMaterials) {
   // A 2 x 2 texture (bottom row first): red, green / blue, white.
   auto tex = std::make_shared<engine::Texture2D>(
-      "t", 2, 2, std::vector<engine::Color32>{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
+      "t", 2, 2,
+      std::vector<engine::Color32>{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
   auto sprite = std::make_shared<engine::Sprite>("t", tex, engine::Rect{0, 0, 2, 2});
   auto& img = image("Tex", *canvas, at({0, 0}, {2, 2}), {1, 1, 1, 1});
   img.set_sprite(sprite);

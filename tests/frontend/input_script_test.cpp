@@ -1,4 +1,6 @@
 // Input scripts: the line format, its errors, and the events reaching the frames they name.
+#include "frontend/input_script.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
@@ -6,7 +8,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "frontend/headless_frontend.h"
-#include "frontend/input_script.h"
 #include "support/ui_builder.h"
 
 namespace {

@@ -58,8 +58,8 @@ TEST(KelRun, AScriptedClickReachesTheToggleAndTheScreenMatchesTheGolden) {
 TEST(KelRun, TheInputScriptCanEndTheRun) {
   kel::test::TempPackage out;
   out.write("quit.input", "frame 5 quit\n");
-  auto r = run_process(kel({"run", kPackage, "--fixed-dt", "--input", out.file("quit.input"), "--log",
-                            out.file("run.log")}));
+  auto r = run_process(
+      kel({"run", kPackage, "--fixed-dt", "--input", out.file("quit.input"), "--log", out.file("run.log")}));
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

@@ -1,15 +1,14 @@
 // Screenshots: text with trailing blanks dropped, ANSI colours, and PNG images drawn with the
 // monospaced font, read back and checked pixel by pixel.
-#include <gtest/gtest.h>
+#include "frontend/screenshot.h"
 
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include "frontend/screenshot.h"
 
 namespace {
 

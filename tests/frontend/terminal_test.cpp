@@ -1,9 +1,8 @@
 // The terminal frontend: the diff encoder, one write per frame and none for an unchanged frame
 // (over a pipe), key and mouse parsing, and the real thing on a pseudo-terminal: raw mode, the
 // alternate screen, input reaching the UI, resize, Ctrl-C and the restore.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -47,7 +46,7 @@ TEST(TerminalEncoder, WritesOnlyWhatChanged) {
   b.at(3, 1) = {U'Y', 0xFF0000, 0x000000};  // next to it: no cursor move, no colours again
   b.at(0, 2) = {U' ', 0xFFFFFF, 0x0000FF};  // a blank only needs its background
   EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mXY\x1b[3;1H\x1b[48;2;0;0;255m ");
-  b.at(4, 0) = {U'\x07', 0xFFFFFF, 0x000000};  // a control character never reaches the terminal
+  b.at(4, 0) = {U'\x07', 0xFFFFFF, 0x000000};    // a control character never reaches the terminal
   b.at(1, 0) = {U'\u4E2D', 0xFFFFFF, 0x000000};  // nor a glyph two columns wide
   const std::string out = encode(a, b);
   EXPECT_EQ(out.find('\x07'), std::string::npos);
@@ -68,12 +67,24 @@ struct KeyCase {
   char32_t text;
 };
 const KeyCase kKeys[] = {
-    {"\x1bOQ", KeyCode::F2, 0},       {"\x1b[12~", KeyCode::F2, 0},    {"\x1b[[B", KeyCode::F2, 0},
-    {"\x1b[1;2Q", KeyCode::F2, 0},    {"\x1bOP", KeyCode::F1, 0},      {"\x1b[24~", KeyCode::F12, 0},
-    {"\x1b[A", KeyCode::UpArrow, 0},  {"\x1b[D", KeyCode::LeftArrow, 0}, {"\x1b[3~", KeyCode::Delete, 0},
-    {"\x1b[H", KeyCode::Home, 0},     {"\x1b[6~", KeyCode::PageDown, 0}, {"\r", KeyCode::Return, U'\n'},
-    {"\x7f", KeyCode::Backspace, U'\b'}, {"a", KeyCode::A, U'a'},      {"Q", KeyCode::Q, U'Q'},
-    {"7", KeyCode::Alpha7, U'7'},     {" ", KeyCode::Space, U' '},     {"\xC3\xA9", KeyCode::None, U'\u00E9'},
+    {"\x1bOQ", KeyCode::F2, 0},
+    {"\x1b[12~", KeyCode::F2, 0},
+    {"\x1b[[B", KeyCode::F2, 0},
+    {"\x1b[1;2Q", KeyCode::F2, 0},
+    {"\x1bOP", KeyCode::F1, 0},
+    {"\x1b[24~", KeyCode::F12, 0},
+    {"\x1b[A", KeyCode::UpArrow, 0},
+    {"\x1b[D", KeyCode::LeftArrow, 0},
+    {"\x1b[3~", KeyCode::Delete, 0},
+    {"\x1b[H", KeyCode::Home, 0},
+    {"\x1b[6~", KeyCode::PageDown, 0},
+    {"\r", KeyCode::Return, U'\n'},
+    {"\x7f", KeyCode::Backspace, U'\b'},
+    {"a", KeyCode::A, U'a'},
+    {"Q", KeyCode::Q, U'Q'},
+    {"7", KeyCode::Alpha7, U'7'},
+    {" ", KeyCode::Space, U' '},
+    {"\xC3\xA9", KeyCode::None, U'\u00E9'},
     {"\x01", KeyCode::A, 0},
 };
 

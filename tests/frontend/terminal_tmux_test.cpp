@@ -75,11 +75,11 @@ TEST(KelRunInTmux, CtrlZStopsTheGameFgRedrawsItAndCtrlQQuits) {
   Tmux tmux(scratch.file("tmux.sock"));
   const std::string package = std::string(KEL_TEST_FIXTURES) + "/frontend/package";
   // An interactive shell, for job control: Ctrl-Z stops the job and fg brings it back.
-  auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "50", "-y", "14", "bash", "--norc", "--noprofile",
-                           "-i"});
+  auto started =
+      tmux.run({"new-session", "-d", "-s", "kel", "-x", "50", "-y", "14", "bash", "--norc", "--noprofile", "-i"});
   ASSERT_EQ(started.exit_code, 0) << started.err;
-  tmux.run({"send-keys", "-t", "kel", "-l", "PS1='ready> '; '" + std::string(KEL_BINARY) + "' run '" + package +
-                                                "' --frontend terminal\n"});
+  tmux.run({"send-keys", "-t", "kel", "-l",
+            "PS1='ready> '; '" + std::string(KEL_BINARY) + "' run '" + package + "' --frontend terminal\n"});
   ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
   const std::string tty = tmux.flags("#{pane_tty}");
   auto kel_state = [&] {

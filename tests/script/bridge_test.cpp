@@ -66,14 +66,16 @@ class BridgeTest : public ::testing::Test {
       b.Static("test.Keeper")
           .function("Keep", [this](std::function<int32_t(int32_t)> f) { keeper.callback = std::move(f); })
           .function("KeepButton", [this](std::shared_ptr<ILua_K4Button> b) { keeper.button = std::move(b); })
-          .function("Sum", [](const std::vector<int32_t>& v) {
-            int64_t s = 0;
-            for (int32_t x : v) s += x;
-            return s;
-          })
-          .function("Twice", [](std::vector<int32_t>& v) {
-            for (int32_t& x : v) x *= 2;
-          })
+          .function("Sum",
+                    [](const std::vector<int32_t>& v) {
+                      int64_t s = 0;
+                      for (int32_t x : v) s += x;
+                      return s;
+                    })
+          .function("Twice",
+                    [](std::vector<int32_t>& v) {
+                      for (int32_t& x : v) x *= 2;
+                    })
           .function("Span", [](int8_t a, uint16_t b, int32_t c) { return int64_t{a} + b + c; });
     });
   }
@@ -347,10 +349,12 @@ TEST_F(BridgeTest, ALuaWarningAndPrintGoToTheLog) {
 #ifndef NDEBUG
 TEST(StackGuardDeathTest, AnUnbalancedStackAbortsInDebugBuilds) {
   LuaEnv env;
-  EXPECT_DEATH(bridge::Protected(env.life(), [](lua_State* L) {
-    bridge::StackGuard guard(L, "leaky binding");
-    lua_pushinteger(L, 1);
-  }), "Lua stack unbalanced in leaky binding");
+  EXPECT_DEATH(bridge::Protected(env.life(),
+                                 [](lua_State* L) {
+                                   bridge::StackGuard guard(L, "leaky binding");
+                                   lua_pushinteger(L, 1);
+                                 }),
+               "Lua stack unbalanced in leaky binding");
 }
 #endif
 

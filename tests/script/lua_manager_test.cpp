@@ -266,10 +266,13 @@ TEST_F(LuaManagerTest, ABytecodeModuleIsRefused) {
   std::string code;
   bridge::Protected(env().life(), [&](lua_State* L) {
     luaL_loadstring(L, "return 1");
-    lua_dump(L, [](lua_State*, const void* p, size_t n, void* ud) {
-      static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
-      return 0;
-    }, &code, 0);
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t n, void* ud) {
+          static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+          return 0;
+        },
+        &code, 0);
   });
   package.write("LuaScripts/compiled.lua", code);
   const std::string error = LuaError(env(), "require('compiled')");

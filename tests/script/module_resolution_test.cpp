@@ -1,9 +1,9 @@
 // Module names to packaged asset addresses and development-layout files.
+#include "script/module_resolution.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "script/module_resolution.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"a.b.c", E_AssetLoadMode::AssetBundle, Kind::Asset, "luascript/b_lua/a_b_c.lua.txt", "luascript/b_lua/a_b_c.lua.txt"},
+    {"a.b.c", E_AssetLoadMode::AssetBundle, Kind::Asset, "luascript/b_lua/a_b_c.lua.txt",
+     "luascript/b_lua/a_b_c.lua.txt"},
     {"a.b.c", E_AssetLoadMode::LocalResources, Kind::File, "/pkg/LuaScripts/a/b/c.lua", "a/b/c"},
     {"panels/LoginPanel", E_AssetLoadMode::AssetBundle, Kind::Asset, "luascript/b_lua/panels_LoginPanel.lua.txt",
      "luascript/b_lua/panels_LoginPanel.lua.txt"},

@@ -105,7 +105,8 @@ TEST_F(UpdateBindingsTest, AScriptRoutineBuildsTheTableThenBundlePathsFollowIt) 
       told = true
     end)
   )lua");
-  ASSERT_TRUE(step_until(rt, [&] { return told(); }, 10));
+  ASSERT_TRUE(step_until(
+      rt, [&] { return told(); }, 10));
   set("data", data.str());
   set("streaming", package / "StreamingAssets");
   RunLua(env, R"lua(

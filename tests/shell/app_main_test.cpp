@@ -76,9 +76,10 @@ class AppMainTest : public ::testing::Test {
             AppMain* app = AppMain::Instance();
             const bool survives = app && app->gameObject().scene() == &rt.dontDestroyScene();
             const bool driver = app && app->GetComponent<QNPackage::QNMonoTaskMono>() != nullptr;
-            return "enter=" + std::to_string(AppMain::IsEnterGame()) + " fps=" +
-                   std::to_string(rt.application().targetFrameRate) + " instance=" + std::to_string(app != nullptr) +
-                   " survives=" + std::to_string(survives) + " driver=" + std::to_string(driver);
+            return "enter=" + std::to_string(AppMain::IsEnterGame()) +
+                   " fps=" + std::to_string(rt.application().targetFrameRate) +
+                   " instance=" + std::to_string(app != nullptr) + " survives=" + std::to_string(survives) +
+                   " driver=" + std::to_string(driver);
           });
     });
   }
@@ -136,7 +137,8 @@ TEST_F(AppMainTest, EveryFrameRunsTheHostStepsThenTheScriptsUpdate) {
   rt.input().queue_key(engine::KeyCode::F2, true);
   frame();
   // Start runs before the first frame work.
-  EXPECT_EQ(events, (Events{"soundInit", "clickEffect 12,5", "panelsBackKey", "panelsUpdate", "loadersCollect", "Update"}));
+  EXPECT_EQ(events,
+            (Events{"soundInit", "clickEffect 12,5", "panelsBackKey", "panelsUpdate", "loadersCollect", "Update"}));
   events.clear();
   frame();  // no press, no F2
   EXPECT_EQ(events, (Events{"panelsUpdate", "loadersCollect", "Update"}));

@@ -8,10 +8,10 @@
 
 #include "assets/k4_asset_bundle_loader.h"
 #include "assets/k4_asset_loader.h"
-#include "engine/content/asset_bundle.h"
 #include "engine/base/logger.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/content/asset_bundle.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/entrance.h"
 #include "shell/initial_panel.h"

@@ -70,8 +70,8 @@ TEST_F(ConfigFixture, AMissingResourceGivesNothingAndTheNextCallTriesAgain) {
 TEST_F(ConfigFixture, GenerateMakesAConfigurationWithoutTouchingTheOneInUse) {
   package.write("Resources/GameConfig.json", kConfig);
   GameConfig* in_use = GameConfig::Get();
-  auto made = GameConfig::Generate(ZORVLanguage::ja_JP, "php", "cdn", "2.3.0", E_DevicePlatform::ios, "pl", "ar",
-                                   "gm", "0", E_BuildType::Release, E_AssetLoadMode::LocalResources);
+  auto made = GameConfig::Generate(ZORVLanguage::ja_JP, "php", "cdn", "2.3.0", E_DevicePlatform::ios, "pl", "ar", "gm",
+                                   "0", E_BuildType::Release, E_AssetLoadMode::LocalResources);
   EXPECT_EQ(made->DefaultLanguage(), ZORVLanguage::ja_JP);
   EXPECT_EQ(made->PHPUrl(), "php");
   EXPECT_EQ(made->CDNUrl(), "cdn");
@@ -109,13 +109,10 @@ TEST(PhpReqVersion, AddsTheChannelToTheLastVersionNumber) {
     const char* channel;
     const char* expected;
   } cases[] = {
-      {"1.0.5", "100", "1.0.105"},
-      {"5", "3", "8"},
-      {"2.3.0", "0", "2.3.0"},
-      {"1.0.05", "0", "1.0.5"},                 // the decimal value, not the digits
-      {"1.2.3.4", "6", "1.2.3.10"},             // only the last part counts
-      {"1.0.-3", "1", "1.0.-2"},
-      {"1.0.2147483647", "1", "1.0.2147483648"},  // summed wide, not wrapped
+      {"1.0.5", "100", "1.0.105"},  {"5", "3", "8"},
+      {"2.3.0", "0", "2.3.0"},      {"1.0.05", "0", "1.0.5"},                   // the decimal value, not the digits
+      {"1.2.3.4", "6", "1.2.3.10"},                                             // only the last part counts
+      {"1.0.-3", "1", "1.0.-2"},    {"1.0.2147483647", "1", "1.0.2147483648"},  // summed wide, not wrapped
   };
   for (const auto& c : cases) {
     auto config = GameConfig::Generate(ZORVLanguage::en_US, "", "", c.version, E_DevicePlatform::pc, "", "", "",

@@ -7,8 +7,8 @@
 #include "script/lua_manager.h"
 #include "shell/app_main.h"
 #include "shell/config/game_config.h"
-#include "shell/setup/host_setup.h"
 #include "shell/config/path_config.h"
+#include "shell/setup/host_setup.h"
 #include "ui/ui_panel_manager.h"
 #include "update/assets_version_manager.h"
 

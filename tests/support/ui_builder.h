@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/object/frontend.h"
 #include "engine/base/math.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/object/frontend.h"
 #include "engine/object/runtime.h"
+#include "engine/ui/rect_transform.h"
 
 namespace kel::test {
 
@@ -35,13 +35,10 @@ struct RectSpec {
 // Stretched over the whole parent.
 inline RectSpec fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 // Pinned by its lower-left corner at `position` from the parent's lower-left corner.
-inline RectSpec at(engine::Vector2 position, engine::Vector2 size) {
-  return {{0, 0}, {0, 0}, {0, 0}, size, position};
-}
+inline RectSpec at(engine::Vector2 position, engine::Vector2 size) { return {{0, 0}, {0, 0}, {0, 0}, size, position}; }
 
 // A root object with a canvas (drawn in `sortingOrder`).
-engine::RectTransform& make_canvas(engine::Runtime& runtime, const std::string& name = "Canvas",
-                                   int sortingOrder = 0);
+engine::RectTransform& make_canvas(engine::Runtime& runtime, const std::string& name = "Canvas", int sortingOrder = 0);
 // A UI object under `parent`, placed by `layout`.
 engine::RectTransform& make_rect(engine::Runtime& runtime, const std::string& name, engine::Transform& parent,
                                  const RectSpec& layout);

@@ -103,7 +103,8 @@ TEST(Pack, WritesBundlesManifestAndVersionFile) {
   EXPECT_EQ(read_text(out.path / "Resources" / "GameConfig.json"), "{\"m_AssetLoadMode\": 1}\n");
   EXPECT_TRUE(fs::exists(out.path / "Scenes" / "Entrance.scene"));
   EXPECT_TRUE(fs::exists(out.path / "LuaScripts" / "panels" / "LoginPanel.lua"));
-  EXPECT_TRUE(fs::exists(out.path / "Assets" / "PackResources" / "Entrance" / "assets" / "k4_entrance_entrance.lua.txt"));
+  EXPECT_TRUE(
+      fs::exists(out.path / "Assets" / "PackResources" / "Entrance" / "assets" / "k4_entrance_entrance.lua.txt"));
 }
 
 TEST(Pack, SameSourceGivesTheSameBytes) {
@@ -147,14 +148,21 @@ TEST(Pack, RefusesBadSourcesWithAClearError) {
   };
   const Case cases[] = {
       {"unknown asset type", {{"bundles/ui/a/x.exe", "x"}}, "unknown asset type '.exe'"},
-      {"cycle", {{"bundles/a/x.txt", "x"}, {"bundles/a/bundle.json", R"({"dependencies":["b"]})"},
-                 {"bundles/b/x.txt", "x"}, {"bundles/b/bundle.json", R"({"dependencies":["a"]})"}},
+      {"cycle",
+       {{"bundles/a/x.txt", "x"},
+        {"bundles/a/bundle.json", R"({"dependencies":["b"]})"},
+        {"bundles/b/x.txt", "x"},
+        {"bundles/b/bundle.json", R"({"dependencies":["a"]})"}},
        "dependency cycle: a -> b -> a"},
-      {"unknown dependency", {{"bundles/a/x.txt", "x"}, {"bundles/a/bundle.json", R"({"dependencies":["zz"]})"}},
+      {"unknown dependency",
+       {{"bundles/a/x.txt", "x"}, {"bundles/a/bundle.json", R"({"dependencies":["zz"]})"}},
        "depends on 'zz'"},
       {"bad bundle.json", {{"bundles/a/x.txt", "x"}, {"bundles/a/bundle.json", "{"}}, "not valid JSON"},
-      {"same name in two cases", {{"bundles/UI/x.txt", "x"}, {"bundles/ui/y.txt", "y"}}, "already makes the bundle 'ui'"},
-      {"bundle that is also a folder", {{"bundles/ui/x.txt", "x"}, {"bundles/ui/sub/y.txt", "y"}},
+      {"same name in two cases",
+       {{"bundles/UI/x.txt", "x"}, {"bundles/ui/y.txt", "y"}},
+       "already makes the bundle 'ui'"},
+      {"bundle that is also a folder",
+       {{"bundles/ui/x.txt", "x"}, {"bundles/ui/sub/y.txt", "y"}},
        "both a file and the folder"},
       {"nothing to pack", {{"Resources/GameConfig.json", "{}"}}, "has no bundles/"},
       {"two modules, one asset", {{"LuaScripts/a_b.lua", ""}, {"LuaScripts/a/b.lua", ""}}, "collides"},

@@ -79,7 +79,8 @@ PackResult pack(const PackOptions& options) {
     if (!in) throw PackError("cannot read the signing key '" + *options.secret_key_file + "'");
     secret = std::string(std::istreambuf_iterator<char>(in), {});
     if (!from_hex(*secret, 64)) {
-      throw PackError("'" + *options.secret_key_file + "' is not a secret key (make one with 'kel pack --keygen FILE')");
+      throw PackError("'" + *options.secret_key_file +
+                      "' is not a secret key (make one with 'kel pack --keygen FILE')");
     }
   }
   const fs::path out(options.output);
@@ -146,7 +147,8 @@ PackResult pack(const PackOptions& options) {
 
   const std::string version_text = version.dump();
   if (secret) {
-    const std::string sig = sign_hex({reinterpret_cast<const uint8_t*>(version_text.data()), version_text.size()}, *secret);
+    const std::string sig =
+        sign_hex({reinterpret_cast<const uint8_t*>(version_text.data()), version_text.size()}, *secret);
     write_text(streaming / "AssetsVersion.json.sig", sig);
     result.signed_version = true;
   }

@@ -27,7 +27,7 @@ struct PackOptions {
 };
 
 struct PackResult {
-  int bundles = 0;      // not counting the manifest bundle
+  int bundles = 0;  // not counting the manifest bundle
   int assets = 0;
   bool signed_version = false;
 };

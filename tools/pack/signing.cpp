@@ -46,7 +46,9 @@ KeyPair generate_key_pair() {
 std::string sign_hex(std::span<const uint8_t> message, const std::string& secret_hex) {
   init_sodium();
   auto sk = from_hex(secret_hex, crypto_sign_SECRETKEYBYTES);
-  if (!sk) throw std::runtime_error("the secret key must be " + std::to_string(crypto_sign_SECRETKEYBYTES * 2) + " hex digits");
+  if (!sk)
+    throw std::runtime_error("the secret key must be " + std::to_string(crypto_sign_SECRETKEYBYTES * 2) +
+                             " hex digits");
   uint8_t sig[crypto_sign_BYTES];
   crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk->data());
   sodium_memzero(sk->data(), sk->size());

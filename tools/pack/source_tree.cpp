@@ -110,7 +110,7 @@ void resolve_dependencies(SourceTree& tree) {
   enum class Mark { None, Visiting, Done };
   std::map<std::string, Mark> marks;
   std::function<void(SourceBundle&, std::vector<std::string>&)> visit = [&](SourceBundle& b,
-                                                                           std::vector<std::string>& path) {
+                                                                            std::vector<std::string>& path) {
     Mark& m = marks[b.name];
     if (m == Mark::Done) return;
     if (m == Mark::Visiting) {
@@ -199,7 +199,8 @@ SourceTree read_source_tree(const std::string& root) {
   const fs::path lua = r / "LuaScripts";
   if (fs::is_directory(lua)) scan_lua(lua, tree);
   if (tree.bundles.empty()) {
-    throw PackError("'" + root + "' has no bundles/ folder with assets and no LuaScripts/ (is this a game source tree?)");
+    throw PackError("'" + root +
+                    "' has no bundles/ folder with assets and no LuaScripts/ (is this a game source tree?)");
   }
   resolve_dependencies(tree);
   check_file_collisions(tree);

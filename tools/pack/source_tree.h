@@ -25,10 +25,10 @@ struct SourceAsset {
 };
 
 struct SourceBundle {
-  std::string name;                       // lower case, "/" between parts
-  std::string source_dir;                 // empty for bundles made from LuaScripts
-  std::vector<SourceAsset> assets;        // sorted by name
-  std::vector<std::string> dependencies;  // as declared, lower case
+  std::string name;                           // lower case, "/" between parts
+  std::string source_dir;                     // empty for bundles made from LuaScripts
+  std::vector<SourceAsset> assets;            // sorted by name
+  std::vector<std::string> dependencies;      // as declared, lower case
   std::vector<std::string> all_dependencies;  // transitive, filled by resolve_dependencies
 };
 

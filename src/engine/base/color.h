@@ -14,7 +14,9 @@ inline uint8_t color_byte(float v) {
   if (v >= 1) return 255;
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
-inline Color32 to_color32(const Color& c) { return {color_byte(c.r), color_byte(c.g), color_byte(c.b), color_byte(c.a)}; }
+inline Color32 to_color32(const Color& c) {
+  return {color_byte(c.r), color_byte(c.g), color_byte(c.b), color_byte(c.a)};
+}
 inline Color to_color(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 // Component-wise product (a tint).
 inline Color32 multiply(Color32 a, Color32 b) {

@@ -24,7 +24,9 @@ template <class E>
 struct EnumNames;  // specialise with `static constexpr EnumName<E> values[]`
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::values;
+};
 
 template <NamedEnum E>
 std::optional<E> enum_from_name(std::string_view name) {

@@ -38,9 +38,7 @@ struct Vector4 {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  constexpr bool contains(Vector2 p) const {
-    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
-  }
+  constexpr bool contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   constexpr bool operator==(const Rect&) const = default;
   constexpr float xMin() const { return x; }
   constexpr float yMin() const { return y; }

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/field_context.h"
 #include "engine/base/math.h"
+#include "engine/content/field_context.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -41,9 +41,7 @@ class TextAsset final : public Asset {
  public:
   TextAsset(std::string name, std::string bytes) : Asset(std::move(name)), bytes_(std::move(bytes)) {}
   std::string type_name() const override { return "TextAsset"; }
-  std::span<const uint8_t> bytes() const {
-    return {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
-  }
+  std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()}; }
   // The bytes as UTF-8 text, without a leading byte-order mark.
   std::string_view text() const;
 
@@ -100,8 +98,8 @@ class Sprite final : public Asset {
   std::string type_name() const override { return "Sprite"; }
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
 
-  Rect rect;                                 // in texture pixels, origin at the bottom left
-  Vector2 normalizedPivot{0.5f, 0.5f};       // 0..1 within rect
+  Rect rect;                            // in texture pixels, origin at the bottom left
+  Vector2 normalizedPivot{0.5f, 0.5f};  // 0..1 within rect
   float pixelsPerUnit = 1;
   SpriteBorder border;
 

@@ -10,9 +10,9 @@
 
 #include "engine/base/logger.h"
 #include "engine/base/strings.h"
-#include "engine/object/runtime.h"
 #include "engine/content/sprite_atlas.h"
 #include "engine/content/zip_archive.h"
+#include "engine/object/runtime.h"
 
 namespace engine {
 

@@ -18,12 +18,18 @@ namespace engine {
 namespace {
 
 constexpr AssetTypeEntry kTable[] = {
-    {".lua.txt", AssetKind::Text},     {".txt", AssetKind::Text},
-    {".json", AssetKind::Text},        {".bytes", AssetKind::Text},
-    {".prefab", AssetKind::Prefab},    {".png", AssetKind::Texture},
-    {".spriteatlas", AssetKind::SpriteAtlas}, {".mat", AssetKind::Material},
-    {".wav", AssetKind::AudioClip},    {".ogg", AssetKind::AudioClip},
-    {".mixer", AssetKind::AudioMixer}, {".asset", AssetKind::Font},
+    {".lua.txt", AssetKind::Text},
+    {".txt", AssetKind::Text},
+    {".json", AssetKind::Text},
+    {".bytes", AssetKind::Text},
+    {".prefab", AssetKind::Prefab},
+    {".png", AssetKind::Texture},
+    {".spriteatlas", AssetKind::SpriteAtlas},
+    {".mat", AssetKind::Material},
+    {".wav", AssetKind::AudioClip},
+    {".ogg", AssetKind::AudioClip},
+    {".mixer", AssetKind::AudioMixer},
+    {".asset", AssetKind::Font},
 };
 
 // Largest image decoded: a few header bytes must not make the decoder allocate gigabytes.
@@ -37,9 +43,9 @@ DecodedAsset decode_texture(std::string name, const std::string& bytes) {
     return {nullptr, "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
                          std::to_string(kMaxTexturePixels) + " a texture may have"};
   }
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &w, &h,
-                                        &channels, 4);
+  stbi_uc* data =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), &w, &h, &channels, 4);
   if (!data) return {nullptr, std::string("not a readable PNG image (") + stbi_failure_reason() + ")"};
   std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   // stb gives the top row first; textures keep the bottom row first.
@@ -50,8 +56,8 @@ DecodedAsset decode_texture(std::string name, const std::string& bytes) {
   }
   stbi_image_free(data);
   auto texture = std::make_shared<Texture2D>(name, w, h, std::move(pixels));
-  auto sprite = std::make_shared<Sprite>(std::move(name), texture,
-                                         Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+  auto sprite =
+      std::make_shared<Sprite>(std::move(name), texture, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
   return {sprite, {}};
 }
 
@@ -99,23 +105,17 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
   std::string name = asset_name_for(file_name);
   const AssetKind kind = asset_kind_for(file_name);
   switch (kind) {
-    case AssetKind::Text:
-      return {std::make_shared<TextAsset>(std::move(name), std::move(bytes)), {}};
+    case AssetKind::Text: return {std::make_shared<TextAsset>(std::move(name), std::move(bytes)), {}};
     case AssetKind::Prefab: {
       auto data = parse_prefab(bytes, source);
       if (!data) return {nullptr, "not a valid prefab"};
       return {std::make_shared<PrefabAsset>(std::move(name), std::move(data)), {}};
     }
-    case AssetKind::Texture:
-      return decode_texture(std::move(name), bytes);
-    case AssetKind::SpriteAtlas:
-      return decode_sprite_atlas(std::move(name), bytes, source, std::move(siblings));
-    case AssetKind::Material:
-      return decode_material(std::move(name), bytes, source, std::move(siblings));
-    case AssetKind::AudioClip:
-      return decode_audio_clip(std::move(name), bytes);
-    case AssetKind::AudioMixer:
-      return decode_audio_mixer(std::move(name), bytes, source);
+    case AssetKind::Texture: return decode_texture(std::move(name), bytes);
+    case AssetKind::SpriteAtlas: return decode_sprite_atlas(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::Material: return decode_material(std::move(name), bytes, source, std::move(siblings));
+    case AssetKind::AudioClip: return decode_audio_clip(std::move(name), bytes);
+    case AssetKind::AudioMixer: return decode_audio_mixer(std::move(name), bytes, source);
     case AssetKind::Font: {
       std::string error;
       auto font = parse_font_asset(bytes, name, &error);
@@ -123,10 +123,8 @@ DecodedAsset decode_asset(std::string_view file_name, std::string bytes, const s
       font->set_name(std::move(name));  // assets are known by their file name
       return {font, {}};
     }
-    case AssetKind::Manifest:
-      return decode_manifest(std::move(name), bytes, source);
-    case AssetKind::Unknown:
-      break;
+    case AssetKind::Manifest: return decode_manifest(std::move(name), bytes, source);
+    case AssetKind::Unknown: break;
   }
   return {nullptr, "no asset type is known for this file's extension"};
 }

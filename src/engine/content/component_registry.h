@@ -17,8 +17,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/object/component.h"
 #include "engine/content/field_codec.h"
+#include "engine/object/component.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
@@ -84,13 +84,12 @@ class ComponentTypeOf final : public ComponentType {
 
 class ComponentRegistry {
  public:
-
   // Registers T under `name` and returns its entry, to list its fields on. Registering the same
   // type under the same name again starts its field list afresh; a name or a type taken by
   // another registration is a programming error (std::logic_error).
   template <class T>
-    requires(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>)
-  ComponentTypeOf<T>& add(std::string name) {
+  requires(std::is_base_of_v<Component, T>&& std::is_default_constructible_v<T>) ComponentTypeOf<T>
+  &add(std::string name) {
     auto entry = std::make_unique<ComponentTypeOf<T>>(name);
     auto& ref = *entry;
     insert(std::move(entry));

@@ -26,8 +26,8 @@ Json float_json(float value) {
 
 // An array of `required`..`count` numbers, or an object with the given names (missing names keep
 // their value). Reports and leaves `out` unchanged on failure.
-bool read_floats(const Json& j, float* out, size_t count, size_t required, const char* const* names,
-                 ReadContext& ctx, const char* what) {
+bool read_floats(const Json& j, float* out, size_t count, size_t required, const char* const* names, ReadContext& ctx,
+                 const char* what) {
   float tmp[4];
   for (size_t i = 0; i < count; ++i) tmp[i] = out[i];
   std::string shape = "[";
@@ -112,8 +112,8 @@ bool FieldCodec<Rect>::read(const Json& j, Rect& out, ReadContext& ctx) {
   return true;
 }
 Json FieldCodec<Rect>::write(const Rect& v, WriteContext&) {
-  return Json::array({detail::float_json(v.x), detail::float_json(v.y), detail::float_json(v.width),
-                      detail::float_json(v.height)});
+  return Json::array(
+      {detail::float_json(v.x), detail::float_json(v.y), detail::float_json(v.width), detail::float_json(v.height)});
 }
 
 bool FieldCodec<Color>::read(const Json& j, Color& out, ReadContext& ctx) {

@@ -21,12 +21,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/asset.h"
 #include "engine/base/enum_names.h"
-#include "engine/content/field_context.h"
-#include "engine/object/game_object.h"
 #include "engine/base/json.h"
 #include "engine/base/math.h"
+#include "engine/content/asset.h"
+#include "engine/content/field_context.h"
+#include "engine/object/game_object.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -48,8 +48,8 @@ namespace detail {
 std::string got(const Json& value);  // "got a string \"x\"" for messages
 // Shortest decimal that reads back as the same float, so written files stay readable.
 Json float_json(float value);
-bool read_floats(const Json& j, float* out, size_t count, size_t required, const char* const* names,
-                 ReadContext& ctx, const char* what);
+bool read_floats(const Json& j, float* out, size_t count, size_t required, const char* const* names, ReadContext& ctx,
+                 const char* what);
 }  // namespace detail
 
 template <>
@@ -67,8 +67,7 @@ struct FieldCodec<bool> {
 };
 
 template <class V>
-  requires(std::integral<V> && !std::same_as<V, bool>)
-struct FieldCodec<V> {
+requires(std::integral<V> && !std::same_as<V, bool>) struct FieldCodec<V> {
   static bool read(const Json& j, V& out, ReadContext& ctx) {
     if (j.is_number_unsigned()) {
       const auto u = j.get<uint64_t>();
@@ -137,7 +136,7 @@ struct FieldCodec<std::string> {
 
 // Enumerations: the value's name (when the type has EnumNames) or any number of its range.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   using U = std::underlying_type_t<E>;
   static bool read(const Json& j, E& out, ReadContext& ctx) {
@@ -202,8 +201,7 @@ struct FieldCodec<Color32> {
 
 // References to a game object, or to a component on one, of the same file.
 template <class T>
-  requires(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>)
-struct FieldCodec<Ref<T>> {
+requires(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>) struct FieldCodec<Ref<T>> {
   static bool read(const Json& j, Ref<T>& out, ReadContext& ctx) {
     if (j.is_null()) {
       out.reset();
@@ -254,7 +252,7 @@ struct FieldCodec<Ref<T>> {
 
 // Assets by name, looked up through the file's AssetResolver.
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct FieldCodec<std::shared_ptr<T>> {
   static bool read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
     if (j.is_null()) {
@@ -341,8 +339,7 @@ template <class T>
 class FieldTable {
  public:
   template <class C, class M>
-    requires(std::is_base_of_v<C, T> && !std::is_function_v<M>)
-  FieldTable& field(std::string name, M C::*member) {
+  requires(std::is_base_of_v<C, T> && !std::is_function_v<M>) FieldTable& field(std::string name, M C::*member) {
     Entry e;
     e.name = std::move(name);
     e.read = [member](const Json& j, T& t, ReadContext& ctx) {

@@ -25,8 +25,8 @@ void FontAsset::set_missingGlyph(char32_t glyph) {
 bool FontAsset::HasCharacter(char32_t cp) const {
   if (glyph_columns(cp) != 1) return false;
   if (ranges_.empty()) return true;
-  auto it = std::upper_bound(ranges_.begin(), ranges_.end(), cp,
-                             [](char32_t v, const GlyphRange& r) { return v < r.first; });
+  auto it =
+      std::upper_bound(ranges_.begin(), ranges_.end(), cp, [](char32_t v, const GlyphRange& r) { return v < r.first; });
   return it != ranges_.begin() && cp <= std::prev(it)->second;
 }
 

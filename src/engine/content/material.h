@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/math.h"
 #include "engine/content/asset.h"
 #include "engine/content/asset_types.h"
-#include "engine/base/math.h"
 
 namespace engine {
 

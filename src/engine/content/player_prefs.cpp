@@ -1,5 +1,4 @@
 #include "engine/content/player_prefs.h"
-#include "engine/object/runtime.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
+#include "engine/object/runtime.h"
 
 namespace engine {
 

@@ -18,8 +18,8 @@ PrefabNode parse_node(const Json& j, const std::string& parent_path, ReadContext
       node.name = it->get<std::string>();
     } else {
       ctx.set_object(child_path(parent_path, node.name));
-      ctx.error("\"name\" must be a string, " + describe_json_kind(*it) + " found; the object is named '" +
-                node.name + "'");
+      ctx.error("\"name\" must be a string, " + describe_json_kind(*it) + " found; the object is named '" + node.name +
+                "'");
     }
   }
   const std::string path = child_path(parent_path, node.name);

@@ -3,9 +3,9 @@
 //     "components": [ { "type": "engine.Transform", "localPosition": [0, 0, 0] }, { "type": "K4Engine.UIRoot", ... } ],
 //     "children": [ ... ] }
 // A prefab file holds one such object; a scene file holds { "roots": [ ... ] }. Parsing checks the
-// tree's shape (and is safe on any thread); building (engine/scene/prefab_build.h) makes the objects through the component
-// registry on the main thread, resolves references once the whole tree exists, and only then
-// activates it, so every Awake sees its fields and references set. docs/engine-json.md has the rules.
+// tree's shape (and is safe on any thread); building (engine/scene/prefab_build.h) makes the objects through the
+// component registry on the main thread, resolves references once the whole tree exists, and only then activates it, so
+// every Awake sees its fields and references set. docs/engine-json.md has the rules.
 #pragma once
 
 #include <memory>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/field_context.h"
 #include "engine/base/json.h"
+#include "engine/content/field_context.h"
 
 namespace engine {
 

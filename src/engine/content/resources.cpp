@@ -1,5 +1,4 @@
 #include "engine/content/resources.h"
-#include "engine/object/runtime.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
+#include "engine/object/runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ std::string resource_name(const std::string& relative) {
 struct Resources::Store final : AssetResolver {
   std::string folder;
   std::map<std::string, std::weak_ptr<Asset>> cache;  // by relative file path
-  Resources* owner = nullptr;                          // cleared when the Resources goes
+  Resources* owner = nullptr;                         // cleared when the Resources goes
   size_t inserts = 0;
 
   std::shared_ptr<Asset> cached(const std::string& relative) const {
@@ -39,8 +39,7 @@ struct Resources::Store final : AssetResolver {
   std::shared_ptr<Asset> resolve(std::string_view name) override { return owner ? owner->Load(name) : nullptr; }
 };
 
-Resources::Resources(const Application& application)
-    : application_(application), store_(std::make_shared<Store>()) {
+Resources::Resources(const Application& application) : application_(application), store_(std::make_shared<Store>()) {
   store_->owner = this;
 }
 

@@ -75,8 +75,8 @@ class Resources {
 
   struct Pending {
     std::shared_ptr<ResourceRequest> request;
-    std::string file;              // empty: nothing to load
-    std::shared_ptr<Asset> held;   // already loaded when the request was made
+    std::string file;             // empty: nothing to load
+    std::shared_ptr<Asset> held;  // already loaded when the request was made
     std::future<DecodedAsset> decoded;
   };
   const Application& application_;

@@ -44,7 +44,7 @@ struct Time {
   double deltaTime = 0;             // scaled seconds since the previous frame
   double unscaledDeltaTime = 0;     // real seconds since the previous frame
   double timeScale = 1;
-  int64_t frameCount = 0;           // 1 in the first frame
+  int64_t frameCount = 0;  // 1 in the first frame
 };
 
 }  // namespace engine

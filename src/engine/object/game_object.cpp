@@ -90,8 +90,7 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
 
 RoutineHandle Behaviour::StartCoroutine(std::shared_ptr<Enumerator> routine) {
   if (!gameObject().activeInHierarchy()) {
-    log().error("Coroutine couldn't be started because the game object '" + gameObject().name() +
-                "' is inactive!");
+    log().error("Coroutine couldn't be started because the game object '" + gameObject().name() + "' is inactive!");
     return {};
   }
   return runtime().routines().start(*this, std::move(routine));

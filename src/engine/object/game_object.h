@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class Transform : public Component {
   int childCount() const;
   Transform* GetChild(int index) const;  // nullptr when out of range
   int GetSiblingIndex() const;
-  void SetSiblingIndex(int index);       // clamped to the sibling range
+  void SetSiblingIndex(int index);  // clamped to the sibling range
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   // Finds a descendant by a "/"-separated path of names ("Canvas/Normal"); nullptr if none.

@@ -20,12 +20,12 @@ KeyCode key_from_name(std::string_view name) {
     KeyCode key;
   };
   static const Named kNames[] = {
-      {"escape", KeyCode::Escape}, {"esc", KeyCode::Escape},     {"return", KeyCode::Return},
-      {"enter", KeyCode::Return},  {"space", KeyCode::Space},    {"tab", KeyCode::Tab},
-      {"backspace", KeyCode::Backspace}, {"delete", KeyCode::Delete}, {"up", KeyCode::UpArrow},
-      {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow},
-      {"home", KeyCode::Home},     {"end", KeyCode::End},        {"pageup", KeyCode::PageUp},
-      {"pagedown", KeyCode::PageDown}, {"insert", KeyCode::Insert},
+      {"escape", KeyCode::Escape},       {"esc", KeyCode::Escape},     {"return", KeyCode::Return},
+      {"enter", KeyCode::Return},        {"space", KeyCode::Space},    {"tab", KeyCode::Tab},
+      {"backspace", KeyCode::Backspace}, {"delete", KeyCode::Delete},  {"up", KeyCode::UpArrow},
+      {"down", KeyCode::DownArrow},      {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow},
+      {"home", KeyCode::Home},           {"end", KeyCode::End},        {"pageup", KeyCode::PageUp},
+      {"pagedown", KeyCode::PageDown},   {"insert", KeyCode::Insert},
   };
   for (const auto& k : kNames) {
     if (n == k.name) return k.key;
@@ -35,9 +35,7 @@ KeyCode key_from_name(std::string_view name) {
 
 void Input::queue_pointer_move(Vector2 p) { queued_.push_back({Event::Move, p, 0, false}); }
 void Input::queue_button(int button, bool down) { queued_.push_back({Event::Button, {}, button, down}); }
-void Input::queue_key(KeyCode key, bool down) {
-  queued_.push_back({Event::Key, {}, static_cast<int>(key), down});
-}
+void Input::queue_key(KeyCode key, bool down) { queued_.push_back({Event::Key, {}, static_cast<int>(key), down}); }
 void Input::queue_text(char32_t ch) { queued_.push_back({Event::Text, {}, static_cast<int>(ch), true}); }
 void Input::queue_scroll(Vector2 delta) { queued_.push_back({Event::Scroll, delta, 0, false}); }
 

@@ -57,8 +57,7 @@ class Ref {
   }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   // The object, or nullptr once it is destroyed.
   T* get() const { return life_ && life_->object ? ptr_ : nullptr; }

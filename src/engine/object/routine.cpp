@@ -106,14 +106,20 @@ bool RoutineScheduler::ready(const RoutineState& s) const {
   return std::visit(
       [&](const auto& w) -> bool {
         using W = std::decay_t<decltype(w)>;
-        if constexpr (std::is_same_v<W, std::monostate>) return true;
-        else if constexpr (std::is_same_v<W, WaitSeconds>) return time_.time + kEpsilon >= s.wait_start + w.seconds;
+        if constexpr (std::is_same_v<W, std::monostate>)
+          return true;
+        else if constexpr (std::is_same_v<W, WaitSeconds>)
+          return time_.time + kEpsilon >= s.wait_start + w.seconds;
         else if constexpr (std::is_same_v<W, WaitRealtime>)
           return time_.unscaledTime + kEpsilon >= s.wait_start + w.seconds;
-        else if constexpr (std::is_same_v<W, WaitUntil>) return !w.predicate || w.predicate();
-        else if constexpr (std::is_same_v<W, std::shared_ptr<AsyncOperation>>) return !w || w->isDone();
-        else if constexpr (std::is_same_v<W, std::shared_ptr<Enumerator>>) return true;
-        else return !w.running();
+        else if constexpr (std::is_same_v<W, WaitUntil>)
+          return !w.predicate || w.predicate();
+        else if constexpr (std::is_same_v<W, std::shared_ptr<AsyncOperation>>)
+          return !w || w->isDone();
+        else if constexpr (std::is_same_v<W, std::shared_ptr<Enumerator>>)
+          return true;
+        else
+          return !w.running();
       },
       s.wait);
 }

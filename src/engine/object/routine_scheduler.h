@@ -17,8 +17,8 @@ struct RoutineState {
   Ref<Behaviour> owner;
   std::vector<std::shared_ptr<Enumerator>> stack;  // nested routines; the back one runs
   YieldValue wait;
-  double wait_start = 0;       // game or real time when the wait began
-  int64_t wait_frame = 0;      // frame in which the wait began: never resumed in that frame
+  double wait_start = 0;   // game or real time when the wait began
+  int64_t wait_frame = 0;  // frame in which the wait began: never resumed in that frame
   bool finished = false;
 };
 

@@ -20,7 +20,8 @@ void Runtime::guarded_callback(Behaviour& b, const char* what, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    report_failure(std::string(what) + " of " + b.type_name() + " on '" + b.gameObject().name() + "' failed: " + e.what());
+    report_failure(std::string(what) + " of " + b.type_name() + " on '" + b.gameObject().name() +
+                   "' failed: " + e.what());
   }
 }
 
@@ -44,8 +45,7 @@ void Runtime::report_repeats() {
 
 Runtime* Runtime::current() { return g_current; }
 
-Runtime::Runtime(Clock& clock)
-    : clock_(clock), routines_(time_) {
+Runtime::Runtime(Clock& clock) : clock_(clock), routines_(time_) {
   start_real_ = last_real_ = clock_.now();
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   dont_destroy_ = std::make_unique<Scene>("DontDestroyOnLoad");

@@ -30,8 +30,9 @@ class Builder {
       const ComponentType* type = registry_.find(c.type);
       if (!type) {
         ctx_.set_component(c.type);
-        ctx_.error("unknown component type (no registration by that name; is its register_* function called?); "
-                   "the component is skipped");
+        ctx_.error(
+            "unknown component type (no registration by that name; is its register_* function called?); "
+            "the component is skipped");
         ctx_.set_component({});
         continue;
       }
@@ -49,8 +50,8 @@ class Builder {
     std::unique_ptr<Transform> transform;
     if (transform_type) transform.reset(static_cast<Transform*>(transform_type->create().release()));
 
-    GameObject& go = rt_.CreateGameObject(root ? node.name + options_.root_name_suffix : node.name, parent,
-                                          std::move(transform));
+    GameObject& go =
+        rt_.CreateGameObject(root ? node.name + options_.root_name_suffix : node.name, parent, std::move(transform));
     // Roots stay inactive until the whole tree and its references are in place.
     go.SetActive(root ? false : node.active);
     if (transform_entry) {

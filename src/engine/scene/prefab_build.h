@@ -18,9 +18,9 @@ class Scene;
 class Transform;
 
 struct BuildOptions {
-  Transform* parent = nullptr;           // nullptr: roots of the active scene
-  std::string root_name_suffix;          // "(Clone)" for copies
-  std::shared_ptr<AssetResolver> assets; // where asset fields are looked up
+  Transform* parent = nullptr;            // nullptr: roots of the active scene
+  std::string root_name_suffix;           // "(Clone)" for copies
+  std::shared_ptr<AssetResolver> assets;  // where asset fields are looked up
 };
 
 // Makes the objects of `data`; returns its roots, in order. Unknown component types and bad

@@ -1,7 +1,5 @@
 #include "engine/scene/scene_manager.h"
 
-#include "engine/scene/prefab_build.h"
-
 #include <filesystem>
 
 #include "engine/base/files.h"
@@ -9,6 +7,7 @@
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "engine/object/scene.h"
+#include "engine/scene/prefab_build.h"
 
 namespace engine {
 

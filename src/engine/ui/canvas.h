@@ -3,8 +3,8 @@
 // canvas draws inline with its parent unless it overrides the sorting.
 #pragma once
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 #include "engine/object/object.h"
 
 namespace engine {

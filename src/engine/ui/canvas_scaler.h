@@ -2,8 +2,8 @@
 // fits the screen (matching width, height or a blend of both).
 #pragma once
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
-#include "engine/object/runtime.h"
 
 namespace engine {
 

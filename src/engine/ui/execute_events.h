@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/object/component.h"
-#include "engine/ui/event_handlers.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/event_handlers.h"
 
 namespace engine {
 

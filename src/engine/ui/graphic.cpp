@@ -1,7 +1,7 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/ui/canvas.h"
 #include "engine/base/color.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

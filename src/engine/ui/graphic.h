@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 #include "engine/ui/vertex_helper.h"
 
 namespace engine {

@@ -168,7 +168,9 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
   }
 }
 
-void Image::simple(VertexHelper& vh, Rect r, Rect uv, Color32 c) const { add_quad(vh, r.min(), r.max(), c, uv.min(), uv.max()); }
+void Image::simple(VertexHelper& vh, Rect r, Rect uv, Color32 c) const {
+  add_quad(vh, r.min(), r.max(), c, uv.min(), uv.max());
+}
 
 void Image::sliced(VertexHelper& vh, Rect r, Color32 c) const {
   const Sprite& s = *activeSprite();

@@ -3,10 +3,10 @@
 // destroys one leaves an empty handle behind, never a dangling pointer.
 #pragma once
 
-#include "engine/object/game_object.h"
-#include "engine/ui/graphic.h"
 #include "engine/base/math.h"
+#include "engine/object/game_object.h"
 #include "engine/object/object.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -26,8 +26,8 @@ class PointerEventData {
   enum class InputButton : int32_t { Left = 0, Right = 1, Middle = 2 };
 
   InputButton button = InputButton::Left;
-  Vector2 position{};       // screen pixels, origin at the lower left
-  Vector2 delta{};          // since the last frame
+  Vector2 position{};  // screen pixels, origin at the lower left
+  Vector2 delta{};     // since the last frame
   Vector2 pressPosition{};
   Vector2 scrollDelta{};
   RaycastResult pointerCurrentRaycast;

@@ -57,11 +57,15 @@ Vector2 ScrollRect::offset_for(Vector2 delta) const {
     const float min_offset = at(view.min, axis) - lo;  // > 0: the content's low edge is inside the view
     const float max_offset = at(view.max, axis) - hi;  // < 0: the content's high edge is outside
     if (axis == 0) {
-      if (min_offset < -0.001f) at(offset, axis) = min_offset;
-      else if (max_offset > 0.001f) at(offset, axis) = max_offset;
+      if (min_offset < -0.001f)
+        at(offset, axis) = min_offset;
+      else if (max_offset > 0.001f)
+        at(offset, axis) = max_offset;
     } else {
-      if (max_offset > 0.001f) at(offset, axis) = max_offset;
-      else if (min_offset < -0.001f) at(offset, axis) = min_offset;
+      if (max_offset > 0.001f)
+        at(offset, axis) = max_offset;
+      else if (min_offset < -0.001f)
+        at(offset, axis) = min_offset;
     }
   }
   return offset;
@@ -165,8 +169,8 @@ void ScrollRect::report_change() {
   Bounds view, cb;
   if (!c || !bounds(view, cb)) return;
   const Vector2 position = c->anchoredPosition();
-  const bool changed = have_previous_ && (!(position == previous_position_) || !(view == previous_view_) ||
-                                          !(cb == previous_content_));
+  const bool changed =
+      have_previous_ && (!(position == previous_position_) || !(view == previous_view_) || !(cb == previous_content_));
   have_previous_ = true;
   previous_position_ = position;
   previous_view_ = view;

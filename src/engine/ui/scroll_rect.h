@@ -4,16 +4,19 @@
 // 1 = top for the vertical axis).
 #pragma once
 
-#include "engine/object/component.h"
 #include "engine/base/event.h"
-#include "engine/ui/event_handlers.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
+#include "engine/ui/event_handlers.h"
 
 namespace engine {
 
 class RectTransform;
 
-class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollRect : public Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
                    public IScrollHandler {
  public:
   // Elastic movement has no spring on the cell raster: it keeps the content in bounds as Clamped.

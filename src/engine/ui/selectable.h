@@ -2,9 +2,9 @@
 // of a target graphic that follows the pointer (normal, highlighted, pressed, disabled).
 #pragma once
 
+#include "engine/base/math.h"
 #include "engine/object/component.h"
 #include "engine/ui/event_handlers.h"
-#include "engine/base/math.h"
 
 namespace engine {
 

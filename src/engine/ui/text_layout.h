@@ -19,9 +19,15 @@ namespace engine {
 class FontAsset;
 
 enum class TextAnchor : int32_t {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 enum class HorizontalWrapMode : int32_t { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode : int32_t { Truncate = 0, Overflow = 1 };
@@ -33,8 +39,8 @@ struct TextSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   Color32 color{};
   const FontAsset* font = nullptr;  // nullptr: the default font
-  int columns = 0;  // box width in cells; 0 or less: no wrapping, alignment against width 0
-  int rows = 0;     // box height in cells
+  int columns = 0;                  // box width in cells; 0 or less: no wrapping, alignment against width 0
+  int rows = 0;                     // box height in cells
   bool operator==(const TextSettings&) const = default;
 };
 
@@ -55,8 +61,8 @@ class TextLayout {
   void layout(std::span<const int32_t> units, const TextSettings& settings);
 
   const std::vector<TextGlyph>& glyphs() const { return glyphs_; }
-  int lineCount() const { return line_count_; }      // lines after wrapping, before truncation
-  int widestLine() const { return widest_; }          // in cells, before alignment
+  int lineCount() const { return line_count_; }  // lines after wrapping, before truncation
+  int widestLine() const { return widest_; }     // in cells, before alignment
 
  private:
   struct Item {

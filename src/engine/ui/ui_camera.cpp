@@ -1,7 +1,7 @@
 #include "engine/ui/ui_camera.h"
 
-#include "engine/ui/canvas.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // camera gives the colour the screen is cleared to.
 #pragma once
 
-#include "engine/object/component.h"
 #include "engine/base/math.h"
+#include "engine/object/component.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/object/runtime.h"
 
 namespace engine {
 

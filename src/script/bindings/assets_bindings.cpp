@@ -57,7 +57,8 @@ void bind_asset_types(Binder& b) {
       .property("spriteCount", &engine::SpriteAtlas::spriteCount)
       .property("texture", [](const engine::SpriteAtlas& a) { return a.texture(); })
       .method("GetSprite", [](const engine::SpriteAtlas& a, std::string_view name) { return a.GetSprite(name); })
-      .method("GetSprites", [](const engine::SpriteAtlas& a, lua_State* L) { return push_sequence(L, a.GetSprites()); });
+      .method("GetSprites",
+              [](const engine::SpriteAtlas& a, lua_State* L) { return push_sequence(L, a.GetSprites()); });
   b.Class<engine::AudioClip, engine::Asset>("engine.AudioClip")
       .property("channels", &engine::AudioClip::channels)
       .property("frequency", &engine::AudioClip::frequency)
@@ -67,10 +68,8 @@ void bind_asset_types(Binder& b) {
       .property("groupPath", [](const engine::AudioMixerGroup& g) { return g.groupPath(); })
       .field<&engine::AudioMixerGroup::volume>("volume");
   b.Class<engine::AudioMixer, engine::Asset>("engine.AudioMixer")
-      .method("FindMatchingGroups",
-              [](const engine::AudioMixer& m, std::string_view subPath, lua_State* L) {
-                return push_sequence(L, m.FindMatchingGroups(subPath));
-              })
+      .method("FindMatchingGroups", [](const engine::AudioMixer& m, std::string_view subPath,
+                                       lua_State* L) { return push_sequence(L, m.FindMatchingGroups(subPath)); })
       .property("groups", [](const engine::AudioMixer& m, lua_State* L) { return push_sequence(L, m.groups()); });
 }
 
@@ -113,11 +112,10 @@ void bind_bundle_and_asset_loaders(Binder& b) {
   b.Class<K4AssetLoader, K4Loader>("K4Engine.K4AssetLoader")
       .function("Load",
                 [](std::string_view url, OptionalFunction callback, OptionalMode mode) {
-                  return K4AssetLoader::Load(
-                      url,
-                      script_callback<bool, const std::shared_ptr<engine::Object>&>(std::move(callback),
-                                                                                   "K4AssetLoader.Load"),
-                      mode.value_or(Mode::Sync));
+                  return K4AssetLoader::Load(url,
+                                             script_callback<bool, const std::shared_ptr<engine::Object>&>(
+                                                 std::move(callback), "K4AssetLoader.Load"),
+                                             mode.value_or(Mode::Sync));
                 })
       .property("EngineAsset", [](const K4AssetLoader& l) { return l.EngineAsset(); })
       .property("abLoader", [](const K4AssetLoader& l) { return l.abLoader(); });
@@ -135,8 +133,9 @@ void bind_typed_loaders(Binder& b) {
                 })
       .function("LoadFromResources", [](std::string_view url) { return Text::LoadFromResources(url); })
       .property("textAsset", [](const Text& l) { return l.textAsset(); })
-      .property("m_BridgeLoader", [](const Text& l) { return l.m_BridgeLoader; },
-                [](Text& l, std::shared_ptr<K4AssetLoader> loader) { l.m_BridgeLoader = std::move(loader); });
+      .property(
+          "m_BridgeLoader", [](const Text& l) { return l.m_BridgeLoader; },
+          [](Text& l, std::shared_ptr<K4AssetLoader> loader) { l.m_BridgeLoader = std::move(loader); });
 
   b.Class<K4SpriteAtlasLoader, K4Loader>("K4Engine.K4SpriteAtlasLoader")
       .function("Load",

@@ -6,18 +6,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/logger.h"
 #include "engine/content/asset.h"
 #include "engine/content/component_registry.h"
-#include "engine/object/async_operation.h"
-#include "engine/content/resources.h"
-#include "engine/object/input.h"
-#include "engine/base/logger.h"
 #include "engine/content/player_prefs.h"
+#include "engine/content/resources.h"
+#include "engine/object/async_operation.h"
+#include "engine/object/input.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/component_types.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "script/script_routine.h"
-#include "engine/scene/component_types.h"
 
 namespace kel::bindings {
 
@@ -98,10 +98,12 @@ std::string describe_vector3(const void* p) {
 
 void bind_objects(Binder& b) {
   b.Class<engine::Object>("engine.Object")
-      .property("name", [](const engine::Object& o) { return o.name(); },
-                [](engine::Object& o, std::string name) { o.set_name(std::move(name)); })
+      .property(
+          "name", [](const engine::Object& o) { return o.name(); },
+          [](engine::Object& o, std::string name) { o.set_name(std::move(name)); })
       .method("GetInstanceID", [](const engine::Object& o) { return o.instance_id(); })
-      .function("Destroy", [](engine::Object* o, std::optional<double> delay) { runtime().Destroy(o, delay.value_or(0)); })
+      .function("Destroy",
+                [](engine::Object* o, std::optional<double> delay) { runtime().Destroy(o, delay.value_or(0)); })
       .function("DestroyImmediate", [](engine::Object* o) { runtime().DestroyImmediate(o); })
       .function("DontDestroyOnLoad", [](engine::GameObject& go) { runtime().DontDestroyOnLoad(go); });
 
@@ -123,7 +125,8 @@ void bind_objects(Binder& b) {
               [](const engine::Component& c, lua_State* L) { return get_component(c.gameObject(), L, 2); });
 
   b.Class<engine::Transform, engine::Component>("engine.Transform")
-      .property("parent", &engine::Transform::parent, [](engine::Transform& t, engine::Transform* p) { t.SetParent(p); })
+      .property("parent", &engine::Transform::parent,
+                [](engine::Transform& t, engine::Transform* p) { t.SetParent(p); })
       .property("childCount", &engine::Transform::childCount)
       .field<&engine::Transform::localPosition>("localPosition")
       .field<&engine::Transform::localScale>("localScale")
@@ -140,10 +143,11 @@ void bind_objects(Binder& b) {
   b.Class<engine::Behaviour, engine::Component>("engine.Behaviour")
       .property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::set_enabled)
       .property("isActiveAndEnabled", &engine::Behaviour::isActiveAndEnabled)
-      .method("StartCoroutine", [](engine::Behaviour& b, std::shared_ptr<engine::Enumerator> routine) {
-        if (!routine) throw std::invalid_argument("no routine given");
-        return b.StartCoroutine(std::move(routine));
-      })
+      .method("StartCoroutine",
+              [](engine::Behaviour& b, std::shared_ptr<engine::Enumerator> routine) {
+                if (!routine) throw std::invalid_argument("no routine given");
+                return b.StartCoroutine(std::move(routine));
+              })
       .method("StopCoroutine", [](engine::Behaviour& b, const engine::RoutineHandle& c) { b.StopCoroutine(c); })
       .method<&engine::Behaviour::StopAllCoroutines>("StopAllCoroutines");
 }
@@ -178,7 +182,9 @@ void bind_values(Binder& b) {
       .constant("one", Vector3::one());
 
   b.Class<engine::Rect>("engine.Rect")
-      .constructor([](float x, float y, float w, float h) { return engine::Rect{x, y, w, h}; })
+      .constructor([](float x, float y, float w, float h) {
+        return engine::Rect{x, y, w, h};
+      })
       .field<&engine::Rect::x>("x")
       .field<&engine::Rect::y>("y")
       .field<&engine::Rect::width>("width")
@@ -186,7 +192,9 @@ void bind_values(Binder& b) {
       .method("Contains", [](const engine::Rect& r, const Vector2& p) { return r.contains(p); });
 
   b.Class<engine::Color>("engine.Color")
-      .constructor([](float r, float g, float bl, std::optional<float> a) { return engine::Color{r, g, bl, a.value_or(1)}; })
+      .constructor([](float r, float g, float bl, std::optional<float> a) {
+        return engine::Color{r, g, bl, a.value_or(1)};
+      })
       .field<&engine::Color::r>("r")
       .field<&engine::Color::g>("g")
       .field<&engine::Color::b>("b")
@@ -201,17 +209,27 @@ void bind_frame(Binder& b) {
       .static_property("unscaledDeltaTime", [] { return runtime().time().unscaledDeltaTime; })
       .static_property("realtimeSinceStartup", [] { return runtime().realtime_now(); })
       .static_property("frameCount", [] { return runtime().time().frameCount; })
-      .static_property("timeScale", [] { return runtime().time().timeScale; },
-                       [](double scale) { runtime().set_time_scale(scale); });
+      .static_property(
+          "timeScale", [] { return runtime().time().timeScale; },
+          [](double scale) { runtime().set_time_scale(scale); });
 
   using engine::KeyCode;
-  b.Enum<KeyCode>("engine.KeyCode",
-                  {{"None", KeyCode::None},         {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-                   {"Return", KeyCode::Return},     {"Escape", KeyCode::Escape},       {"Space", KeyCode::Space},
-                   {"Delete", KeyCode::Delete},     {"UpArrow", KeyCode::UpArrow},     {"DownArrow", KeyCode::DownArrow},
-                   {"RightArrow", KeyCode::RightArrow}, {"LeftArrow", KeyCode::LeftArrow}, {"Insert", KeyCode::Insert},
-                   {"Home", KeyCode::Home},         {"End", KeyCode::End},             {"PageUp", KeyCode::PageUp},
-                   {"PageDown", KeyCode::PageDown}});
+  b.Enum<KeyCode>("engine.KeyCode", {{"None", KeyCode::None},
+                                     {"Backspace", KeyCode::Backspace},
+                                     {"Tab", KeyCode::Tab},
+                                     {"Return", KeyCode::Return},
+                                     {"Escape", KeyCode::Escape},
+                                     {"Space", KeyCode::Space},
+                                     {"Delete", KeyCode::Delete},
+                                     {"UpArrow", KeyCode::UpArrow},
+                                     {"DownArrow", KeyCode::DownArrow},
+                                     {"RightArrow", KeyCode::RightArrow},
+                                     {"LeftArrow", KeyCode::LeftArrow},
+                                     {"Insert", KeyCode::Insert},
+                                     {"Home", KeyCode::Home},
+                                     {"End", KeyCode::End},
+                                     {"PageUp", KeyCode::PageUp},
+                                     {"PageDown", KeyCode::PageDown}});
   {
     // Letters, digits and function keys follow their codes.
     bridge::Binder::push_path(b.state(), "engine.KeyCode");
@@ -250,8 +268,9 @@ void bind_frame(Binder& b) {
       .static_property("platform", [] { return runtime().application().platform; })
       .static_property("isEditor", [] { return engine::Application::isEditor; })
       .static_property("isFocused", [] { return runtime().application().isFocused; })
-      .static_property("targetFrameRate", [] { return runtime().application().targetFrameRate; },
-                       [](int rate) { runtime().application().targetFrameRate = rate; })
+      .static_property(
+          "targetFrameRate", [] { return runtime().application().targetFrameRate; },
+          [](int rate) { runtime().application().targetFrameRate = rate; })
       .function("Quit", [] { runtime().Quit(); });
 
   b.Static("engine.Debug")
@@ -288,13 +307,16 @@ void bind_resources(Binder& b) {
                 [](std::string_view key, std::optional<std::string> fallback) {
                   return engine::player_prefs(runtime()).GetString(key, fallback.value_or(""));
                 })
-      .function("GetInt", [](std::string_view key, std::optional<int> fallback) {
-        return engine::player_prefs(runtime()).GetInt(key, fallback.value_or(0));
-      })
-      .function("GetFloat", [](std::string_view key, std::optional<float> fallback) {
-        return engine::player_prefs(runtime()).GetFloat(key, fallback.value_or(0));
-      })
-      .function("SetString", [](std::string_view key, std::string_view v) { engine::player_prefs(runtime()).SetString(key, v); })
+      .function("GetInt",
+                [](std::string_view key, std::optional<int> fallback) {
+                  return engine::player_prefs(runtime()).GetInt(key, fallback.value_or(0));
+                })
+      .function("GetFloat",
+                [](std::string_view key, std::optional<float> fallback) {
+                  return engine::player_prefs(runtime()).GetFloat(key, fallback.value_or(0));
+                })
+      .function("SetString",
+                [](std::string_view key, std::string_view v) { engine::player_prefs(runtime()).SetString(key, v); })
       .function("SetInt", [](std::string_view key, int v) { engine::player_prefs(runtime()).SetInt(key, v); })
       .function("SetFloat", [](std::string_view key, float v) { engine::player_prefs(runtime()).SetFloat(key, v); })
       .function("HasKey", [](std::string_view key) { return engine::player_prefs(runtime()).HasKey(key); })

@@ -77,7 +77,8 @@ void bind_list(Binder& b, const std::string& element) {
                 check_index(l.items.size(), i);
                 l.items.erase(l.items.begin() + i);
               })
-      .method("Contains", [](const List& l, const E& v) { return std::find(l.items.begin(), l.items.end(), v) != l.items.end(); })
+      .method("Contains",
+              [](const List& l, const E& v) { return std::find(l.items.begin(), l.items.end(), v) != l.items.end(); })
       .method("Clear", [](List& l) { l.items.clear(); })
       .meta("__len", [](const List& l) { return static_cast<int32_t>(l.items.size()); });
 }
@@ -97,27 +98,27 @@ void bind_script_host(Binder& b) {
   b.Class<LuaEnv>("K4Engine.LuaEnv")
       .property("Global", [](const LuaEnv& env) { return env.Global(); })
       .method("NewTable", [](const LuaEnv& env) { return env.NewTable(); })
-      .method("DoString",
-              [](const LuaEnv& env, std::string_view text, std::optional<std::string> chunkName, bridge::LuaTable table) {
-                env.DoString(text, chunkName.value_or("chunk"), table.empty() ? nullptr : &table);
-              })
+      .method(
+          "DoString",
+          [](const LuaEnv& env, std::string_view text, std::optional<std::string> chunkName, bridge::LuaTable table) {
+            env.DoString(text, chunkName.value_or("chunk"), table.empty() ? nullptr : &table);
+          })
       .method("FullGc", [](const LuaEnv& env) { env.FullGc(); });
 
   b.Class<LuaManager, engine::Behaviour>("K4Engine.LuaManager")
       .static_property("Instance", [] { return LuaManager::Instance(); })
       .static_property("Env", [] { return LuaManager::Env(); })
       .static_property("Global", [] { return LuaManager::Global(); })
-      .static_property("luaABLoader", [] { return LuaManager::luaABLoader(); },
-                       [](bridge::LuaRef loader) { LuaManager::set_luaABLoader(std::move(loader)); })
+      .static_property(
+          "luaABLoader", [] { return LuaManager::luaABLoader(); },
+          [](bridge::LuaRef loader) { LuaManager::set_luaABLoader(std::move(loader)); })
       .function<&LuaManager::BlockCopy>("BlockCopy")
       .method<&LuaManager::require_ex>("require_ex")
       .method<&LuaManager::Init>("Init")
       .method<&LuaManager::UnInit>("UnInit")
       .method<&LuaManager::NewTable>("NewTable")
-      .method("DoString",
-              [](LuaManager& m, const std::string& file, const std::string& chuckName, bridge::LuaTable table) {
-                m.DoString(file, chuckName, table.empty() ? nullptr : &table);
-              })
+      .method("DoString", [](LuaManager& m, const std::string& file, const std::string& chuckName,
+                             bridge::LuaTable table) { m.DoString(file, chuckName, table.empty() ? nullptr : &table); })
       .method<&LuaManager::UnloadEntrance>("UnloadEntrance")
       // `file` is a ref parameter: the resolved name comes back as the second result.
       .method("LoadFile",

@@ -7,8 +7,8 @@
 #include "script/bindings/panel_script_types.h"
 #include "script/bridge/bridge.h"
 #include "shell/app_main.h"
-#include "shell/entrance.h"
 #include "shell/config/game_config.h"
+#include "shell/entrance.h"
 #include "shell/initial_panel.h"
 #include "shell/re_entrance.h"
 #include "ui/ui_injection.h"
@@ -38,10 +38,10 @@ void BindShell(bridge::Binder& b) {
                 [](ZORVLanguage language, std::string phpUrl, std::string cdnUrl, std::string version,
                    E_DevicePlatform devicePlatform, std::string platformId, std::string areaId, std::string gameId,
                    std::string channelId, E_BuildType buildType, E_AssetLoadMode assetLoadMode) {
-                  return std::shared_ptr<GameConfig>(GameConfig::Generate(
-                      language, std::move(phpUrl), std::move(cdnUrl), std::move(version), devicePlatform,
-                      std::move(platformId), std::move(areaId), std::move(gameId), std::move(channelId), buildType,
-                      assetLoadMode));
+                  return std::shared_ptr<GameConfig>(
+                      GameConfig::Generate(language, std::move(phpUrl), std::move(cdnUrl), std::move(version),
+                                           devicePlatform, std::move(platformId), std::move(areaId), std::move(gameId),
+                                           std::move(channelId), buildType, assetLoadMode));
                 })
       .property("DefaultLanguage", &GameConfig::DefaultLanguage)
       .property("PHPUrl", &GameConfig::PHPUrl)
@@ -61,15 +61,16 @@ void BindShell(bridge::Binder& b) {
       .method<&Entrance::LoadInitialPanel>("LoadInitialPanel");
   // The injections as an array of host.K4Engine.UIInjection; a Lua table of them replaces it.
   b.Class<InitialPanel, engine::Behaviour>("K4Engine.InitialPanel")
-      .property("m_Injections",
-                [](const InitialPanel& p) {
-                  using A = bridge::HostArray<UIInjection>;
-                  return std::make_shared<A>(A{p.m_Injections});
-                },
-                [](InitialPanel& p, std::vector<UIInjection> injections) { p.m_Injections = std::move(injections); });
-  b.Static("K4Engine.ReEntrance")
-      .function("Start", [] { return ReEntrance::Start(); })
-      .function("Launch", [] { return ReEntrance::Launch(); });
+      .property(
+          "m_Injections",
+          [](const InitialPanel& p) {
+            using A = bridge::HostArray<UIInjection>;
+            return std::make_shared<A>(A{p.m_Injections});
+          },
+          [](InitialPanel& p, std::vector<UIInjection> injections) { p.m_Injections = std::move(injections); });
+  b.Static("K4Engine.ReEntrance").function("Start", [] { return ReEntrance::Start(); }).function("Launch", [] {
+    return ReEntrance::Launch();
+  });
 }
 
 }  // namespace kel::bindings

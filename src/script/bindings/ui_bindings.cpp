@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/content/font_asset.h"
+#include "engine/content/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "engine/content/font_asset.h"
 #include "engine/ui/image.h"
-#include "engine/content/material.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -21,8 +21,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_camera.h"
-#include "script/bindings/event_handle.h"
 #include "script/bindings/bindings_modules.h"
+#include "script/bindings/event_handle.h"
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);
@@ -72,8 +72,8 @@ void bind_layout(Binder& b) {
         const auto c = r.GetLocalCorners();
         return std::make_tuple(v3(c[0]), v3(c[1]), v3(c[2]), v3(c[3]));
       });
-  b.Enum<RectTransform::Axis>("engine.RectTransform.Axis",
-                              {{"Horizontal", RectTransform::Axis::Horizontal}, {"Vertical", RectTransform::Axis::Vertical}});
+  b.Enum<RectTransform::Axis>("engine.RectTransform.Axis", {{"Horizontal", RectTransform::Axis::Horizontal},
+                                                            {"Vertical", RectTransform::Axis::Vertical}});
   b.Enum<RectTransform::Edge>("engine.RectTransform.Edge", {{"Left", RectTransform::Edge::Left},
                                                             {"Right", RectTransform::Edge::Right},
                                                             {"Top", RectTransform::Edge::Top},
@@ -162,37 +162,39 @@ void bind_graphics(Binder& b) {
       .method<&engine::Graphic::SetVerticesDirty>("SetVerticesDirty")
       .method<&engine::Graphic::SetMaterialDirty>("SetMaterialDirty")
       .method<&engine::Graphic::SetAllDirty>("SetAllDirty")
-      .method("CrossFadeAlpha", [](engine::Graphic& g, float alpha, float duration, bool ignore_time_scale) {
-        g.CrossFadeAlpha(alpha, duration, ignore_time_scale);
-      })
-      .method("CrossFadeColor",
-              [](engine::Graphic& g, engine::Color c, float duration, bool ignore_time_scale, bool use_alpha) {
-                g.CrossFadeColor(c, duration, ignore_time_scale, use_alpha);
-              });
+      .method("CrossFadeAlpha", [](engine::Graphic& g, float alpha, float duration,
+                                   bool ignore_time_scale) { g.CrossFadeAlpha(alpha, duration, ignore_time_scale); })
+      .method("CrossFadeColor", [](engine::Graphic& g, engine::Color c, float duration, bool ignore_time_scale,
+                                   bool use_alpha) { g.CrossFadeColor(c, duration, ignore_time_scale, use_alpha); });
 
   using engine::Image;
   b.Class<Image, engine::Graphic>("engine.Image")
-      .property("sprite", &Image::sprite, [](Image& i, std::shared_ptr<engine::Sprite> s) { i.set_sprite(std::move(s)); })
-      .property("overrideSprite", [](const Image& i) { return i.overrideSprite; },
-                [](Image& i, std::shared_ptr<engine::Sprite> s) {
-                  i.overrideSprite = std::move(s);
-                  i.SetAllDirty();
-                })
-      .property("type", [](const Image& i) { return i.type; },
-                [](Image& i, Image::Type t) {
-                  i.type = t;
-                  i.SetVerticesDirty();
-                })
-      .property("fillAmount", [](const Image& i) { return i.fillAmount; },
-                [](Image& i, float f) {
-                  i.fillAmount = f < 0 ? 0 : f > 1 ? 1 : f;
-                  i.SetVerticesDirty();
-                })
-      .property("fillMethod", [](const Image& i) { return i.fillMethod; },
-                [](Image& i, Image::FillMethod m) {
-                  i.fillMethod = m;
-                  i.SetVerticesDirty();
-                })
+      .property("sprite", &Image::sprite,
+                [](Image& i, std::shared_ptr<engine::Sprite> s) { i.set_sprite(std::move(s)); })
+      .property(
+          "overrideSprite", [](const Image& i) { return i.overrideSprite; },
+          [](Image& i, std::shared_ptr<engine::Sprite> s) {
+            i.overrideSprite = std::move(s);
+            i.SetAllDirty();
+          })
+      .property(
+          "type", [](const Image& i) { return i.type; },
+          [](Image& i, Image::Type t) {
+            i.type = t;
+            i.SetVerticesDirty();
+          })
+      .property(
+          "fillAmount", [](const Image& i) { return i.fillAmount; },
+          [](Image& i, float f) {
+            i.fillAmount = f < 0 ? 0 : f > 1 ? 1 : f;
+            i.SetVerticesDirty();
+          })
+      .property(
+          "fillMethod", [](const Image& i) { return i.fillMethod; },
+          [](Image& i, Image::FillMethod m) {
+            i.fillMethod = m;
+            i.SetVerticesDirty();
+          })
       .field<&Image::fillOrigin>("fillOrigin")
       .field<&Image::fillClockwise>("fillClockwise")
       .field<&Image::fillCenter>("fillCenter")
@@ -223,8 +225,9 @@ void bind_graphics(Binder& b) {
                 t.SetCharArray(std::span<const int32_t>(units), s, length.value_or(static_cast<int>(units.size()) - s));
               })
       .field<&Text::richText>("richText")
-      .property("alignment", [](const Text& t) { return t.alignment; },
-                [](Text& t, engine::TextAnchor a) { t.alignment = a; })
+      .property(
+          "alignment", [](const Text& t) { return t.alignment; },
+          [](Text& t, engine::TextAnchor a) { t.alignment = a; })
       .field<&Text::horizontalOverflow>("horizontalOverflow")
       .field<&Text::verticalOverflow>("verticalOverflow")
       .field<&Text::fontSize>("fontSize")
@@ -279,16 +282,18 @@ void bind_controls(Binder& b) {
   b.Enum<Selectable::Transition>("engine.Selectable.Transition", {{"None", Selectable::Transition::None},
                                                                   {"ColorTint", Selectable::Transition::ColorTint}});
 
-  b.Class<engine::Button, Selectable>("engine.Button")
-      .property("onClick", [](engine::Button& button) { return EventHandle<>(button, button.onClick()); });
+  b.Class<engine::Button, Selectable>("engine.Button").property("onClick", [](engine::Button& button) {
+    return EventHandle<>(button, button.onClick());
+  });
 
   using engine::Toggle;
   b.Class<Toggle, Selectable>("engine.Toggle")
       .property("isOn", &Toggle::isOn, &Toggle::set_isOn)
       .method<&Toggle::SetIsOnWithoutNotify>("SetIsOnWithoutNotify")
       .field<&Toggle::graphic>("graphic")
-      .property("group", [](const Toggle& t) { return t.group.get(); },
-                [](Toggle& t, engine::ToggleGroup* g) { t.set_group(g); })
+      .property(
+          "group", [](const Toggle& t) { return t.group.get(); },
+          [](Toggle& t, engine::ToggleGroup* g) { t.set_group(g); })
       .property("onValueChanged", [](Toggle& t) { return EventHandle<bool>(t, t.onValueChanged()); });
   b.Class<engine::ToggleGroup, engine::Behaviour>("engine.ToggleGroup")
       .field<&engine::ToggleGroup::allowSwitchOff>("allowSwitchOff")

@@ -69,8 +69,9 @@ void bind_file_utility(Binder& b) {
                 [](const std::string& src, const std::string& dest, std::function<bool(const std::string&)> fliter) {
                   F::CopyFolderTo(src, dest, fliter);
                 })
-      .function("ChangeExtensions", [](const std::string& dir, const std::string& origExt,
-                                       const std::string& destExt) { F::ChangeExtensions(dir, origExt, destExt); });
+      .function("ChangeExtensions", [](const std::string& dir, const std::string& origExt, const std::string& destExt) {
+        F::ChangeExtensions(dir, origExt, destExt);
+      });
 }
 
 // Post's form fields: a Lua table of string (or number) keys and values.

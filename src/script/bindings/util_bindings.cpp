@@ -121,9 +121,8 @@ void bind_routines(bridge::Binder& b) {
       .method<&CoroutineTaskManager::PauseTask>("PauseTask")
       .method<&CoroutineTaskManager::ResumeTask>("ResumeTask")
       .method<&CoroutineTaskManager::Restart>("Restart")
-      .method("Stop", [](CoroutineTaskManager& m, const std::string& key, std::optional<bool> remove) {
-        m.Stop(key, remove.value_or(true));
-      })
+      .method("Stop", [](CoroutineTaskManager& m, const std::string& key,
+                         std::optional<bool> remove) { m.Stop(key, remove.value_or(true)); })
       .method<&CoroutineTaskManager::StopAll>("StopAll");
 }
 
@@ -136,9 +135,10 @@ void bind_strings(bridge::Binder& b) {
                 })
       .function("Format", [](std::string_view input, bridge::VarArgs args) { return format_args(input, args); })
       .function("Fmt", [](std::string_view input, bridge::VarArgs args) { return format_args(input, args); })
-      .function("FormatArray", [](std::string_view input, const std::vector<std::string>& array) {
-        return StringHelper::FormatArray(input, array);
-      })
+      .function("FormatArray",
+                [](std::string_view input, const std::vector<std::string>& array) {
+                  return StringHelper::FormatArray(input, array);
+                })
       .function<&StringHelper::ReplaceEx>("ReplaceEx")
       .function<&StringHelper::Replace>("Replace")
       .function<&StringHelper::ToMD5x2>("ToMD5x2")
@@ -151,11 +151,15 @@ void BindUtil(bridge::Binder& b) {
   bind_routines(b);
   bind_strings(b);
   b.Static("K4Engine.Log")
-      .function("I", [](std::string_view format, bridge::VarArgs args) { write_log(engine::LogLevel::Info, format, args); })
-      .function("W", [](std::string_view format, bridge::VarArgs args) { write_log(engine::LogLevel::Warning, format, args); })
-      .function("E", [](std::string_view format, bridge::VarArgs args) { write_log(engine::LogLevel::Error, format, args); })
-      .static_property("consoleVisible", [] { return Log::consoleVisible.load(); },
-                       [](bool visible) { Log::consoleVisible.store(visible); });
+      .function("I",
+                [](std::string_view format, bridge::VarArgs args) { write_log(engine::LogLevel::Info, format, args); })
+      .function("W", [](std::string_view format,
+                        bridge::VarArgs args) { write_log(engine::LogLevel::Warning, format, args); })
+      .function("E",
+                [](std::string_view format, bridge::VarArgs args) { write_log(engine::LogLevel::Error, format, args); })
+      .static_property(
+          "consoleVisible", [] { return Log::consoleVisible.load(); },
+          [](bool visible) { Log::consoleVisible.store(visible); });
   b.Static("K4Engine.TimeUtility").function<&TimeUtility::FMT_C2_MS>("FMT_C2_MS");
 }
 

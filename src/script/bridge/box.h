@@ -7,9 +7,8 @@
 //   Process  an object that lives until the process ends (configuration, plain singletons).
 #pragma once
 
-#include <lua.hpp>
-
 #include <cstdint>
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -22,12 +21,12 @@ enum class Holder : uint8_t { Ref, Shared, Value, Process };
 
 // One per C++ type, shared by every interpreter; filled when the type is bound.
 struct TypeInfo {
-  std::string name;                     // as scripts see it: "K4Engine.LuaManager", "engine.Vector2"
-  const TypeInfo* base = nullptr;       // the bound base class, if any
-  void* (*to_base)(void*) = nullptr;    // this type's pointer -> the base's pointer
-  void (*destroy_value)(void*) = nullptr;             // Value holders
+  std::string name;                        // as scripts see it: "K4Engine.LuaManager", "engine.Vector2"
+  const TypeInfo* base = nullptr;          // the bound base class, if any
+  void* (*to_base)(void*) = nullptr;       // this type's pointer -> the base's pointer
+  void (*destroy_value)(void*) = nullptr;  // Value holders
   bool (*equal_values)(const void*, const void*) = nullptr;
-  std::string (*describe)(const void*) = nullptr;     // __tostring of values
+  std::string (*describe)(const void*) = nullptr;  // __tostring of values
   size_t value_size = 0;
   size_t value_align = 1;
 };

@@ -3,10 +3,9 @@
 // functions called from the host (LuaFunction, std::function callbacks made from Lua functions).
 #pragma once
 
-#include <lua.hpp>
-
 #include <array>
 #include <functional>
+#include <lua.hpp>
 #include <memory>
 #include <new>
 #include <string>
@@ -318,10 +317,13 @@ std::function<R(A...)> make_callback(LuaFunction fn, TypeList<A...>) {
 template <class R, class... A>
 R LuaFunction::Call(const A&... args) const {
   if (!live()) throw_dead_reference(*this);
-  return call_script<R>(*life(), [this](lua_State* L) {
-    push(L);
-    return 0;
-  }, args...);
+  return call_script<R>(
+      *life(),
+      [this](lua_State* L) {
+        push(L);
+        return 0;
+      },
+      args...);
 }
 
 template <class T>

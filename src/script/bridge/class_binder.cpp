@@ -123,7 +123,8 @@ int instance_newindex(lua_State* L) {
   const char* type = lua_tostring(L, lua_upvalueindex(3));
   const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) return luaL_error(L, "property '%s' of %s is read-only", key, type);
+  if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
+    return luaL_error(L, "property '%s' of %s is read-only", key, type);
   return luaL_error(L, "%s has no property '%s'", type, key);
 }
 
@@ -223,8 +224,8 @@ void refresh_access(lua_State* L, int mt) {
 }
 
 bool is_fixed_field(const char* key) {
-  static const char* const kFixed[] = {"__name", "__metatable", "__gc", "__tostring", "__eq", "__index",
-                                       "__newindex", "__class", "__methods", "__getters", "__setters"};
+  static const char* const kFixed[] = {"__name",     "__metatable", "__gc",      "__tostring", "__eq",     "__index",
+                                       "__newindex", "__class",     "__methods", "__getters",  "__setters"};
   for (const char* f : kFixed)
     if (std::strcmp(f, key) == 0) return true;
   return false;
@@ -449,7 +450,8 @@ void define_class(lua_State* L, TypeInfo& info, const std::string& name, const T
   lua_pop(L, 1);
   if (base) {
     // Inherit the base's members, accessors, indexer and metamethods as they are now.
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, base) != LUA_TTABLE) luaL_error(L, "bind %s before %s", base->name.c_str(), name.c_str());
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, base) != LUA_TTABLE)
+      luaL_error(L, "bind %s before %s", base->name.c_str(), name.c_str());
     const int bmt = lua_gettop(L);
     for (const char* part : {"__methods", "__getters", "__setters"}) {
       lua_getfield(L, bmt, part);
@@ -499,8 +501,8 @@ void add_instance_member(lua_State* L, const TypeInfo& info, const char* part, c
   StackGuard guard(L, "add_instance_member", -1);
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &info) != LUA_TTABLE) luaL_error(L, "%s is not bound", info.name.c_str());
   const int mt = lua_gettop(L);
-  const bool part_table = std::strcmp(part, "__methods") == 0 || std::strcmp(part, "__getters") == 0 ||
-                          std::strcmp(part, "__setters") == 0;
+  const bool part_table =
+      std::strcmp(part, "__methods") == 0 || std::strcmp(part, "__getters") == 0 || std::strcmp(part, "__setters") == 0;
   if (part_table) {
     lua_getfield(L, mt, part);
     lua_pushvalue(L, mt - 1);

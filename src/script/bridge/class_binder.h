@@ -12,10 +12,9 @@
 // A base class is bound before the classes derived from it; they copy its members then.
 #pragma once
 
-#include <lua.hpp>
-
 #include <concepts>
 #include <initializer_list>
+#include <lua.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -309,7 +308,7 @@ class ClassBinder : public StaticClass {
   }
 
  private:
-  void begin_meta();          // pushes the class table's metatable
+  void begin_meta();                 // pushes the class table's metatable
   void end_meta(const char* event);  // stores the value on top into it; pops both
 };
 
@@ -351,7 +350,7 @@ class Binder {
   // An enumeration: a table of plain integers.
   void Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values);
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Enum(const std::string& name, std::initializer_list<std::pair<const char*, E>> values) {
     push_path(L_, name);
     for (const auto& [key, value] : values) {

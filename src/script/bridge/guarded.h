@@ -6,9 +6,8 @@
 // it passes through here untouched, and destructors of host objects on the way run.
 #pragma once
 
-#include <lua.hpp>
-
 #include <exception>
+#include <lua.hpp>
 
 namespace kel::bridge {
 

@@ -2,11 +2,10 @@
 // requests on demand, so tests can walk a binding through every out-of-memory path.
 #pragma once
 
-#include <lua.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <lua.hpp>
 
 namespace kel::bridge {
 

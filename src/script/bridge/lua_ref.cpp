@@ -1,6 +1,5 @@
 #include "script/bridge/lua_ref.h"
 
-
 #include "script/bridge/call.h"
 #include "script/bridge/script_table.h"
 
@@ -75,7 +74,7 @@ int begin_fast_call(StateLife& life, const LuaRef& table, const char* name) {
   const int top = lua_gettop(L);
   lua_pushcfunction(L, traceback_handler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, table.registry_slot());  // of this interpreter: the caller checked
-  if (lua_getmetatable(L, -1)) {  // its __index may run script code: the protected way
+  if (lua_getmetatable(L, -1)) {                             // its __index may run script code: the protected way
     lua_settop(L, top);
     return 0;
   }

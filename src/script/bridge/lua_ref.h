@@ -4,7 +4,6 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,9 +1,8 @@
 #include "script/bridge/member_suggestion.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <lua.hpp>
+#include <vector>
 
 #include "engine/base/strings.h"
 

@@ -50,7 +50,7 @@ class ScriptTable {
   R CallMethod(MethodName method, const A&... args) const {
     if (!table_.live()) throw_dead_reference(table_);
     const char* name = method.c_str();
-    if constexpr (std::is_void_v<R> && ((std::is_arithmetic_v<A> || std::is_enum_v<A>) && ...)) {
+    if constexpr (std::is_void_v<R> && ((std::is_arithmetic_v<A> || std::is_enum_v<A>)&&...)) {
       StateLife& life = *table_.life();
       if (const int handler = detail::begin_fast_call(life, table_, name)) {
         (push_value(life.L, args), ...);  // numbers and booleans: nothing is allocated
@@ -58,12 +58,15 @@ class ScriptTable {
         return;
       }
     }
-    return call_script<R>(*table_.life(), [this, name](lua_State* L) {
-      table_.push(L);
-      if (lua_getfield(L, -1, name) != LUA_TFUNCTION) raise_no_such_function(L, name);
-      lua_insert(L, -2);  // the function, then the table as its first argument
-      return 1;
-    }, args...);
+    return call_script<R>(
+        *table_.life(),
+        [this, name](lua_State* L) {
+          table_.push(L);
+          if (lua_getfield(L, -1, name) != LUA_TFUNCTION) raise_no_such_function(L, name);
+          lua_insert(L, -2);  // the function, then the table as its first argument
+          return 1;
+        },
+        args...);
   }
 
  private:

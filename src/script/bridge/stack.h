@@ -6,11 +6,10 @@
 // Reading failures raise Lua errors with the argument's number; they never crash.
 #pragma once
 
-#include <lua.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <lua.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,11 +108,10 @@ inline constexpr bool is_string_v = std::is_same_v<D, std::string> || std::is_sa
                                     std::is_same_v<D, const char*> || std::is_same_v<D, char*>;
 // A class crossing as a box that is not copied: engine objects, shared and process-wide objects.
 template <class D>
-inline constexpr bool is_host_class_v = std::is_class_v<D> && !is_value_type_v<D> && !is_string_v<D> &&
-                                        !is_lua_ref_v<D> && !IsVector<D>::value && !IsOptional<D>::value &&
-                                        !IsTuple<D>::value && !IsFunction<D>::value && !IsShared<D>::value &&
-                                        !IsEngineRef<D>::value && !std::is_same_v<D, VarArgs> &&
-                                        !std::is_same_v<D, Pushed>;
+inline constexpr bool is_host_class_v =
+    std::is_class_v<D> && !is_value_type_v<D> && !is_string_v<D> && !is_lua_ref_v<D> && !IsVector<D>::value &&
+    !IsOptional<D>::value && !IsTuple<D>::value && !IsFunction<D>::value && !IsShared<D>::value &&
+    !IsEngineRef<D>::value && !std::is_same_v<D, VarArgs> && !std::is_same_v<D, Pushed>;
 
 // ---- errors -----------------------------------------------------------------------------------
 
@@ -320,7 +318,6 @@ struct ArgOf {
       return D(std::move(s));
     }
   }
-
 };
 
 template <>

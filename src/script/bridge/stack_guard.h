@@ -2,9 +2,8 @@
 // with the number of extra values it says). Release builds compile it away.
 #pragma once
 
-#include <lua.hpp>
-
 #include <exception>
+#include <lua.hpp>
 
 namespace kel::bridge {
 

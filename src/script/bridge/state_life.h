@@ -4,7 +4,6 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@ struct StateLife {
   int depth = 0;           // host calls into this state now running
   int object_cache = LUA_NOREF;
   LuaAllocator* allocator = nullptr;  // told before the state closes; nullptr: the C heap
-  std::string warning;  // pieces of a Lua warning still being written
+  std::string warning;                // pieces of a Lua warning still being written
   // Operation names (string literals) whose Lua strings are anchored in the registry, so
   // looking them up never allocates.
   std::vector<const char*> interned_names;  // registry slot of the weak table of pushed host objects

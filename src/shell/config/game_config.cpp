@@ -5,8 +5,8 @@
 
 #include "engine/base/logger.h"
 #include "engine/base/strings.h"
-#include "engine/object/runtime.h"
 #include "engine/content/resources.h"
+#include "engine/object/runtime.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ int32_t parse_int32(std::string_view text, const std::string& what) {
 std::unique_ptr<GameConfig> from_asset(const std::shared_ptr<engine::Asset>& asset) {
   auto text = engine::asset_as<engine::TextAsset>(asset);
   if (!text) {
-    if (asset) engine::log().error("GameConfig: the resource \"GameConfig\" is a " + asset->type_name() +
-                                   ", not a configuration file");
+    if (asset)
+      engine::log().error("GameConfig: the resource \"GameConfig\" is a " + asset->type_name() +
+                          ", not a configuration file");
     return nullptr;
   }
   return GameConfig::FromJson(text->text(), "Resources/GameConfig");
@@ -98,8 +99,8 @@ GameConfig* GameConfig::Get() {
   }
   auto asset = engine::resources(*rt).Load(kResourceName);
   if (!asset) {
-    engine::log().error("GameConfig: the built-in resource \"GameConfig\" is missing (" + engine::resources(*rt).folder() +
-                        "/GameConfig.json)");
+    engine::log().error("GameConfig: the built-in resource \"GameConfig\" is missing (" +
+                        engine::resources(*rt).folder() + "/GameConfig.json)");
     return nullptr;
   }
   m_Config = from_asset(asset);

@@ -76,6 +76,6 @@ class GameConfig {
   E_AssetLoadMode m_AssetLoadMode = E_AssetLoadMode::LocalResources;
   std::string m_ContentPublicKey;
 
-  static inline std::unique_ptr<GameConfig> m_Config;                  // the configuration in use
-  static inline std::shared_ptr<engine::ResourceRequest> m_Request;    // the last background load
+  static inline std::unique_ptr<GameConfig> m_Config;                // the configuration in use
+  static inline std::shared_ptr<engine::ResourceRequest> m_Request;  // the last background load
 };

@@ -3,6 +3,7 @@
 #include "ascii/ascii_registration.h"
 #include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
+#include "engine/scene/component_types.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
 #include "shell/app_main.h"
@@ -12,7 +13,6 @@
 #include "tasks/tasks_registration.h"
 #include "ui/panel_registration.h"
 #include "util/util_registration.h"
-#include "engine/scene/component_types.h"
 
 namespace kel::setup {
 

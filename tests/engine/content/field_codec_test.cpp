@@ -51,14 +51,35 @@ TEST(FieldCodec, AcceptedFormsAndRefusedOnes) {
       {R"({"v3": [1, 2]})", true, [](const Sample& s) { return s.v3 == Vector3(1, 2, 0); }},
       {R"({"v3": {"z": 3}})", true, [](const Sample& s) { return s.v3 == Vector3(9, 9, 3); }},
       {R"({"v3": {"w": 3}})", false, [](const Sample& s) { return s.v3 == Vector3(9, 9, 9); }},
-      {R"({"rect": [0, 1, 20, 10]})", true, [](const Sample& s) { return s.rect == Rect{0, 1, 20, 10}; }},
-      {R"({"rect": {"width": 4}})", true, [](const Sample& s) { return s.rect == Rect{9, 9, 4, 9}; }},
-      {R"({"color": [1, 0, 0]})", true, [](const Sample& s) { return s.color == Color{1, 0, 0, 1}; }},
-      {R"({"color": "#00FF00"})", true, [](const Sample& s) { return s.color == Color{0, 1, 0, 1}; }},
+      {R"({"rect": [0, 1, 20, 10]})", true,
+       [](const Sample& s) {
+         return s.rect == Rect{0, 1, 20, 10};
+       }},
+      {R"({"rect": {"width": 4}})", true,
+       [](const Sample& s) {
+         return s.rect == Rect{9, 9, 4, 9};
+       }},
+      {R"({"color": [1, 0, 0]})", true,
+       [](const Sample& s) {
+         return s.color == Color{1, 0, 0, 1};
+       }},
+      {R"({"color": "#00FF00"})", true,
+       [](const Sample& s) {
+         return s.color == Color{0, 1, 0, 1};
+       }},
       {R"({"color": "#00FF0"})", false, [](const Sample& s) { return s.color.r == 0.5f; }},
-      {R"({"c32": "#0A0B0C80"})", true, [](const Sample& s) { return s.c32 == Color32{10, 11, 12, 128}; }},
-      {R"({"c32": [255, 0, 0]})", true, [](const Sample& s) { return s.c32 == Color32{255, 0, 0, 255}; }},
-      {R"({"c32": [256, 0, 0]})", false, [](const Sample& s) { return s.c32 == Color32{9, 9, 9, 9}; }},
+      {R"({"c32": "#0A0B0C80"})", true,
+       [](const Sample& s) {
+         return s.c32 == Color32{10, 11, 12, 128};
+       }},
+      {R"({"c32": [255, 0, 0]})", true,
+       [](const Sample& s) {
+         return s.c32 == Color32{255, 0, 0, 255};
+       }},
+      {R"({"c32": [256, 0, 0]})", false,
+       [](const Sample& s) {
+         return s.c32 == Color32{9, 9, 9, 9};
+       }},
       {R"({"f": 3})", true, [](const Sample& s) { return s.f == 3.0f; }},
       {R"({"f": "3"})", false, [](const Sample& s) { return s.f == 9.0f; }},
       {R"({"i": -7})", true, [](const Sample& s) { return s.i == -7; }},
@@ -70,7 +91,8 @@ TEST(FieldCodec, AcceptedFormsAndRefusedOnes) {
       {R"({"b": 1})", false, [](const Sample& s) { return !s.b; }},
       {R"({"e": "Fixed"})", true, [](const Sample& s) { return s.e == PanelType::Fixed; }},
       {R"({"e": 2})", true, [](const Sample& s) { return s.e == PanelType::Modal; }},
-      {R"({"e": 40})", true, [](const Sample& s) { return static_cast<int>(s.e) == 40; }},  // data may hold unnamed values
+      {R"({"e": 40})", true,
+       [](const Sample& s) { return static_cast<int>(s.e) == 40; }},  // data may hold unnamed values
       {R"({"e": "fixed"})", false, [](const Sample& s) { return s.e == PanelType::Normal; }},
       {R"({"e": true})", false, [](const Sample& s) { return s.e == PanelType::Normal; }},
   };
@@ -113,8 +135,9 @@ TEST(ComponentRegistry, ClashingRegistrationsAreProgrammingErrors) {
   EXPECT_THROW(r.add<testcomp::Stray>("Test.Marker"), std::logic_error);
   EXPECT_THROW(r.add<testcomp::Marker>("Test.Other"), std::logic_error);
   EXPECT_EQ(r.size(), 1u);
-  EXPECT_THROW(r.add<testcomp::Panel>("Test.Panel").field("x", &testcomp::Panel::m_Order).field("x", &testcomp::Panel::m_Order),
-               std::logic_error);
+  EXPECT_THROW(
+      r.add<testcomp::Panel>("Test.Panel").field("x", &testcomp::Panel::m_Order).field("x", &testcomp::Panel::m_Order),
+      std::logic_error);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // Built-in resources: loaded by name from PACKAGE/Resources, at once or in the background.
+#include "engine/content/resources.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <thread>
 
-#include "engine/scene/instantiate.h"
 #include "engine/base/logger.h"
-#include "engine/content/resources.h"
 #include "engine/object/runtime.h"
-#include "support/temp_package.h"
-#include "engine/test_components.h"
 #include "engine/scene/component_types.h"
+#include "engine/scene/instantiate.h"
+#include "engine/test_components.h"
+#include "support/temp_package.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ std::string make_png(int width, const std::vector<std::vector<Color32>>& rows) {
   std::string raw;
   for (const auto& row : rows) {
     raw += '\0';
-    for (const auto& p : row) raw += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b),
-                                      static_cast<char>(p.a)};
+    for (const auto& p : row)
+      raw += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)};
   }
   uLongf size = compressBound(raw.size());
   std::string packed(size, '\0');
@@ -88,8 +89,8 @@ TEST_F(ResourcesFixture, EachKindLoadsByItsNameWithoutExtension) {
 
   auto readme = resources.Load<engine::TextAsset>("Notes/readme");
   ASSERT_NE(readme, nullptr);
-  EXPECT_EQ(readme->text(), "hello");        // the byte-order mark is not text
-  EXPECT_EQ(readme->bytes().size(), 8u);     // but the bytes are the file's
+  EXPECT_EQ(readme->text(), "hello");     // the byte-order mark is not text
+  EXPECT_EQ(readme->bytes().size(), 8u);  // but the bytes are the file's
   EXPECT_EQ(resources.Load<engine::TextAsset>("main.lua")->text(), "return 1");
 
   auto sprite = resources.Load<engine::Sprite>("Icon/dot");
@@ -135,7 +136,8 @@ TEST_F(ResourcesFixture, MissingBrokenAndUnsafeNamesGiveNothing) {
   EXPECT_EQ(resources.Load("Nope"), nullptr);
   EXPECT_EQ(log.count("", static_cast<int>(engine::LogLevel::Error)), 0);  // absent is not an error
   EXPECT_EQ(resources.Load("Icon/broken"), nullptr);
-  EXPECT_TRUE(log.contains("Resources: cannot load 'Resources/Icon/broken.png': not a readable PNG image")) << log.text();
+  EXPECT_TRUE(log.contains("Resources: cannot load 'Resources/Icon/broken.png': not a readable PNG image"))
+      << log.text();
   for (const char* name : {"../secret", "/etc/passwd", "Icon/../../secret", "Icon//dot", "Icon\\dot"}) {
     EXPECT_EQ(resources.Load(name), nullptr) << name;
   }

@@ -62,7 +62,9 @@ TEST(Routine, ZeroTimeScaleHoldsGameTimeWaitsForever) {
   auto& host = rt.CreateGameObject("h").AddComponent<Host>();
   bool resumed = false;
   host.StartCoroutine(wait_then(engine::WaitSeconds{0.1}, resumed));
-  EXPECT_EQ(frames_until(rt, [&] { return resumed; }, 100), -1);
+  EXPECT_EQ(frames_until(
+                rt, [&] { return resumed; }, 100),
+            -1);
   rt.set_time_scale(1);
   EXPECT_EQ(frames_until(rt, [&] { return resumed; }), 3);
 }

@@ -1,13 +1,14 @@
 // Copies of live objects: made through the registry, awake before Instantiate returns, with
 // references inside the copied tree following the copy.
+#include "engine/scene/instantiate.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/scene/instantiate.h"
 #include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/object/runtime.h"
-#include "engine/test_components.h"
 #include "engine/scene/component_types.h"
+#include "engine/test_components.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ TEST_F(InstantiateFixture, CopyAwakesDuringTheCopyWithItsFieldsAndMappedReferenc
   auto& p = original.AddComponent<Panel>();
   p.m_LuaPanelName = "Shop";
   p.m_Type = testcomp::PanelType::Fixed;
-  p.m_Target = &body;                     // inside the tree: follows the copy
-  p.m_Layer = &outside.transform();       // outside: stays
+  p.m_Target = &body;                // inside the tree: follows the copy
+  p.m_Layer = &outside.transform();  // outside: stays
   p.m_Injections = {{"body", &body}, {"away", &outside}};
   auto& inner = hidden.AddComponent<Panel>();
   inner.m_Other = &p;
@@ -44,7 +45,8 @@ TEST_F(InstantiateFixture, CopyAwakesDuringTheCopyWithItsFieldsAndMappedReferenc
   GameObject& copy = engine::Instantiate(original);
 
   // Awake of the copy ran before Instantiate returned, and saw the copied values.
-  EXPECT_EQ(testcomp::journal, (std::vector<std::string>{"Awake Panel(Clone) Shop|Body|Outside", "OnEnable Panel(Clone)"}));
+  EXPECT_EQ(testcomp::journal,
+            (std::vector<std::string>{"Awake Panel(Clone) Shop|Body|Outside", "OnEnable Panel(Clone)"}));
   EXPECT_EQ(copy.name(), "Panel(Clone)");
   EXPECT_EQ(copy.scene(), &rt.activeScene());
   auto* cp = copy.GetComponent<Panel>();
@@ -98,9 +100,10 @@ TEST_F(InstantiateFixture, UnregisteredComponentsAreLeftOutWithAnError) {
   GameObject& copy = engine::Instantiate(original);
   EXPECT_EQ(copy.GetComponent<testcomp::Stray>(), nullptr);
   EXPECT_NE(copy.GetComponent<testcomp::Marker>(), nullptr);
-  EXPECT_TRUE(log.contains("Instantiate: object 'Mixed': component testcomp::Stray cannot be copied: its type is not "
-                           "registered",
-                           static_cast<int>(engine::LogLevel::Error)))
+  EXPECT_TRUE(
+      log.contains("Instantiate: object 'Mixed': component testcomp::Stray cannot be copied: its type is not "
+                   "registered",
+                   static_cast<int>(engine::LogLevel::Error)))
       << log.text();
 }
 

@@ -1,16 +1,17 @@
 // Prefab files: fields, references and enumerations survive a build and a write, and bad files
 // report what is wrong where, keeping everything else.
+#include "engine/content/prefab.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "engine/scene/instantiate.h"
 #include "engine/base/logger.h"
-#include "engine/content/prefab.h"
-#include "engine/scene/prefab_build.h"
 #include "engine/object/runtime.h"
-#include "engine/test_components.h"
 #include "engine/scene/component_types.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/prefab_build.h"
+#include "engine/test_components.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(PrefabFixture, WritingGivesBackTheFileWithNamesForEnums) {
 struct BadCase {
   const char* what;
   const char* json;
-  const char* message;  // expected in one log line
+  const char* message;                                     // expected in one log line
   std::function<void(PrefabFixture&, GameObject&)> check;  // what was kept
 };
 
@@ -152,7 +153,8 @@ TEST_F(PrefabFixture, BadContentIsReportedWhereItIsAndTheRestIsKept) {
       {"integer out of range", R"({"name": "A", "components": [{"type": "Test.Panel", "m_Order": 3000000000}]})",
        "field 'm_Order': expected an integer from -2147483648 to 2147483647",
        [](PrefabFixture&, GameObject& a) { EXPECT_EQ(a.GetComponent<Panel>()->m_Order, 0); }},
-      {"path to nothing", R"({"name": "A", "components": [{"type": "Test.Panel", "m_Target": "Nowhere/X", "m_Layer": ""}]})",
+      {"path to nothing",
+       R"({"name": "A", "components": [{"type": "Test.Panel", "m_Target": "Nowhere/X", "m_Layer": ""}]})",
        "component 'Test.Panel', field 'm_Target': no object at the path 'Nowhere/X'",
        [](PrefabFixture&, GameObject& a) {
          EXPECT_FALSE(a.GetComponent<Panel>()->m_Target);
@@ -181,7 +183,8 @@ TEST_F(PrefabFixture, BadContentIsReportedWhereItIsAndTheRestIsKept) {
          EXPECT_NE(a.GetComponent<testcomp::Marker>(), nullptr);
          EXPECT_EQ(a.transform().childCount(), 0);
        }},
-      {"asset without a source", R"({"name": "A", "components": [{"type": "Test.Panel", "m_Icon": "Icon/x", "m_Order": 1}]})",
+      {"asset without a source",
+       R"({"name": "A", "components": [{"type": "Test.Panel", "m_Icon": "Icon/x", "m_Order": 1}]})",
        "field 'm_Icon': no asset named 'Icon/x' (this file has no asset source)",
        [](PrefabFixture&, GameObject& a) { EXPECT_EQ(a.GetComponent<Panel>()->m_Order, 1); }},
   };
@@ -226,8 +229,9 @@ TEST_F(PrefabFixture, SceneReferencesStartWithARootName) {
   EXPECT_EQ(p->m_Target.get(), child(*roots[1], "C"));
   EXPECT_EQ(p->m_Layer.get(), &roots[1]->transform());
   EXPECT_EQ(p->awake_saw, "|C|B");
-  EXPECT_EQ(engine::write_scene(rt.activeScene(), engine::component_registry(rt))["roots"][0]["components"][1]["m_Target"],
-            "B/C");
+  EXPECT_EQ(
+      engine::write_scene(rt.activeScene(), engine::component_registry(rt))["roots"][0]["components"][1]["m_Target"],
+      "B/C");
 }
 
 }  // namespace

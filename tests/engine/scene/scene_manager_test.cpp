@@ -1,4 +1,6 @@
 // Scenes load by name from the package, at once or in the background; survivors stay.
+#include "engine/scene/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,10 +8,9 @@
 
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
-#include "engine/scene/scene_manager.h"
-#include "support/temp_package.h"
-#include "engine/test_components.h"
 #include "engine/scene/component_types.h"
+#include "engine/test_components.h"
+#include "support/temp_package.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ TEST_F(SceneFixture, LoadReplacesTheOpenScenesAndKeepsSurvivors) {
   EXPECT_NE(scenes.GetActiveScene().Find("Camera"), nullptr);
   EXPECT_EQ(boot->GetComponent<testcomp::Panel>()->m_Target.get(), &boot->transform().Find("Child")->gameObject());
   // The old scene went before the new one woke.
-  EXPECT_EQ(testcomp::journal, (std::vector<std::string>{"OnDestroy marker Old", "Awake Boot boot|Child|none",
-                                                         "OnEnable Boot"}));
+  EXPECT_EQ(testcomp::journal,
+            (std::vector<std::string>{"OnDestroy marker Old", "Awake Boot boot|Child|none", "OnEnable Boot"}));
 }
 
 struct Waiter : engine::Behaviour {

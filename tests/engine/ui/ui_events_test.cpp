@@ -55,8 +55,7 @@ struct Diamond : engine::Graphic {
     engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), p, camera, local);
     const engine::Rect r = rectTransform()->rect();
     const Vector2 d = local - r.center();
-    return std::abs(d.x) / (r.width / 2) + std::abs(d.y) / (r.height / 2) <= 1 &&
-           engine::Graphic::Raycast(p, camera);
+    return std::abs(d.x) / (r.width / 2) + std::abs(d.y) / (r.height / 2) <= 1 && engine::Graphic::Raycast(p, camera);
   }
 };
 

@@ -64,7 +64,8 @@ class UiImage : public ::testing::Test {
 
 TEST_F(UiImage, TheVertexHelperMakesQuadsAndTriangleStreams) {
   engine::VertexHelper vh;
-  const UIVertex quad[4] = {{{0, 0, 0}, {}, {0, 0}}, {{0, 1, 0}, {}, {0, 1}}, {{1, 1, 0}, {}, {1, 1}}, {{1, 0, 0}, {}, {1, 0}}};
+  const UIVertex quad[4] = {
+      {{0, 0, 0}, {}, {0, 0}}, {{0, 1, 0}, {}, {0, 1}}, {{1, 1, 0}, {}, {1, 1}}, {{1, 0, 0}, {}, {1, 0}}};
   vh.AddUIVertexQuad(quad);
   EXPECT_EQ(vh.currentVertCount(), 4);
   EXPECT_EQ(vh.currentIndexCount(), 6);
@@ -146,11 +147,11 @@ struct FillCase {
   float covered;  // of the 20 x 10 rectangle
 };
 const FillCase kFills[] = {
-    {Image::FillMethod::Horizontal, 0, true, 0.25f, 50},  {Image::FillMethod::Horizontal, 1, true, 0.5f, 100},
-    {Image::FillMethod::Vertical, 0, true, 0.3f, 60},     {Image::FillMethod::Vertical, 1, true, 1, 200},
-    {Image::FillMethod::Radial360, 0, true, 0.5f, 100},   {Image::FillMethod::Radial360, 2, false, 0.25f, 50},
-    {Image::FillMethod::Radial360, 1, true, 0.75f, 150},  {Image::FillMethod::Radial180, 0, true, 0.5f, 100},
-    {Image::FillMethod::Radial180, 3, false, 1, 200},     {Image::FillMethod::Radial90, 0, true, 0.5f, 100},
+    {Image::FillMethod::Horizontal, 0, true, 0.25f, 50}, {Image::FillMethod::Horizontal, 1, true, 0.5f, 100},
+    {Image::FillMethod::Vertical, 0, true, 0.3f, 60},    {Image::FillMethod::Vertical, 1, true, 1, 200},
+    {Image::FillMethod::Radial360, 0, true, 0.5f, 100},  {Image::FillMethod::Radial360, 2, false, 0.25f, 50},
+    {Image::FillMethod::Radial360, 1, true, 0.75f, 150}, {Image::FillMethod::Radial180, 0, true, 0.5f, 100},
+    {Image::FillMethod::Radial180, 3, false, 1, 200},    {Image::FillMethod::Radial90, 0, true, 0.5f, 100},
     {Image::FillMethod::Horizontal, 0, true, 0, 0},
 };
 

@@ -2,12 +2,12 @@
 // canvas sized to the screen, and the draw order that sibling order and canvases give.
 #include <gtest/gtest.h>
 
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/image.h"
 #include "engine/base/logger.h"
 #include "engine/content/prefab.h"
 #include "engine/scene/prefab_build.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_draw_list.h"
 #include "support/ui_builder.h"
@@ -43,13 +43,16 @@ struct LayoutCase {
 const LayoutCase kCases[] = {
     {"stretched fills the parent", kel::test::fill(), {0, 0, 100, 60}},
     {"centred point anchors", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 10}, {0, 0}}, {40, 25, 20, 10}},
-    {"pivot at the lower left moves the rect up and right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 10}, {0, 0}},
+    {"pivot at the lower left moves the rect up and right",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 10}, {0, 0}},
      {50, 30, 20, 10}},
-    {"pivot at the upper right moves it down and left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {20, 10}, {0, 0}},
+    {"pivot at the upper right moves it down and left",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {20, 10}, {0, 0}},
      {30, 20, 20, 10}},
     {"upper-right corner anchor with an inset", {{1, 1}, {1, 1}, {1, 1}, {10, 4}, {-2, -2}}, {88, 54, 10, 4}},
     {"horizontal stretch minus margins", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-10, 6}, {0, 0}}, {5, 27, 90, 6}},
-    {"anchors at a quarter and three quarters", {{0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+    {"anchors at a quarter and three quarters",
+     {{0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
      {25, 15, 50, 30}},
     {"stretched, shrunk and shifted", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-4, -2}, {1, 0}}, {3, 1, 96, 58}},
     {"lower-left pin", kel::test::at({7, 3}, {5, 2}), {7, 3, 5, 2}},
@@ -150,9 +153,9 @@ TEST_F(UiLayout, ScaleAndRotationTurnAroundThePivot) {
   const auto c = r.GetWorldCorners();  // lower left, upper left, upper right, lower right
   EXPECT_NEAR(c[0].x, 50, 1e-4);
   EXPECT_NEAR(c[0].y, 30, 1e-4);
-  EXPECT_NEAR(c[3].x, 50, 1e-4);   // (10, 0) turned a quarter counter-clockwise
+  EXPECT_NEAR(c[3].x, 50, 1e-4);  // (10, 0) turned a quarter counter-clockwise
   EXPECT_NEAR(c[3].y, 40, 1e-4);
-  EXPECT_NEAR(c[1].x, 46, 1e-4);   // (0, 4)
+  EXPECT_NEAR(c[1].x, 46, 1e-4);  // (0, 4)
   EXPECT_NEAR(c[1].y, 30, 1e-4);
   Vector2 local;
   ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(r, {49, 35}, nullptr, local));

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/utf.h"
 #include "engine/content/font_asset.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
-#include "engine/base/utf.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ const TagCase kTags[] = {
     {"<COLOR=#00FF00>x", "x", {0, 255, 0, 255}},
     {"<b>x</b>", "x", kWhite},
     {"<size=20>x</size>", "x", kWhite},
-    {"</color>x", "x", kWhite},                     // a closing tag with nothing open
+    {"</color>x", "x", kWhite},                        // a closing tag with nothing open
     {"<color=#GG0000>x", "<color=#GG0000>x", kWhite},  // malformed: shown as written
     {"<unknown>x", "<unknown>x", kWhite},
     {"a<b", "a<b", kWhite},
@@ -176,7 +176,10 @@ TEST(UiText, WideAndInvalidCodeUnitsDoNotShiftTheGrid) {
 
 TEST(UiText, SurrogatePairsAreOneGlyph) {
   // U+1D400 (a narrow mathematical letter) as a pair, U+1F600 (an emoji, two columns wide).
-  const std::u16string u = u"a\xD835\xDC00" u"b\xD83D\xDE00" u"c";
+  const std::u16string u =
+      u"a\xD835\xDC00"
+      u"b\xD83D\xDE00"
+      u"c";
   TextLayout t;
   t.layout(std::span<const char16_t>(u.data(), u.size()), box(10, 1));
   ASSERT_EQ(t.glyphs().size(), 5u);
@@ -193,9 +196,10 @@ TEST(UiText, AFontWithoutAGlyphShowsItsMissingGlyph) {
   EXPECT_EQ(font->name(), "consola SDF");
   TextSettings s = box(10, 1);
   s.font = font.get();
-  EXPECT_EQ(picture(lay("a\xC3\xA9z", s), 10, 1)[0], "a#z.......");  // "aéz"
+  EXPECT_EQ(picture(lay("a\xC3\xA9z", s), 10, 1)[0], "a#z.......");       // "aéz"
   EXPECT_EQ(lay("a\xC3\xA9z", box(10, 1)).glyphs()[1].glyph, U'\u00E9');  // the default font has every glyph
-  for (const char* bad : {"[]", "{\"glyphs\": 3}", "{\"glyphs\": [[1]]}", "{\"missingGlyph\": \"\xE4\xB8\xAD\"}", "nope"}) {
+  for (const char* bad :
+       {"[]", "{\"glyphs\": 3}", "{\"glyphs\": [[1]]}", "{\"missingGlyph\": \"\xE4\xB8\xAD\"}", "nope"}) {
     EXPECT_EQ(engine::parse_font_asset(bad, "x", &error), nullptr) << bad;
     EXPECT_FALSE(error.empty());
   }
@@ -226,10 +230,10 @@ struct AlignCase {
   int column, row;  // where "ab" starts in a 6 x 3 box
 };
 const AlignCase kAlign[] = {
-    {engine::TextAnchor::UpperLeft, 0, 0},   {engine::TextAnchor::UpperCenter, 2, 0},
-    {engine::TextAnchor::UpperRight, 4, 0},  {engine::TextAnchor::MiddleLeft, 0, 1},
+    {engine::TextAnchor::UpperLeft, 0, 0},    {engine::TextAnchor::UpperCenter, 2, 0},
+    {engine::TextAnchor::UpperRight, 4, 0},   {engine::TextAnchor::MiddleLeft, 0, 1},
     {engine::TextAnchor::MiddleCenter, 2, 1}, {engine::TextAnchor::MiddleRight, 4, 1},
-    {engine::TextAnchor::LowerLeft, 0, 2},   {engine::TextAnchor::LowerCenter, 2, 2},
+    {engine::TextAnchor::LowerLeft, 0, 2},    {engine::TextAnchor::LowerCenter, 2, 2},
     {engine::TextAnchor::LowerRight, 4, 2},
 };
 
