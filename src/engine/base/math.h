@@ -17,6 +17,10 @@ struct Vector2 {
   float magnitude() const { return std::sqrt(x * x + y * y); }
 };
 
+// The x (axis 0) or y (axis 1) component, for layout code written once for both axes.
+inline float& component_of(Vector2& v, int a) { return a == 0 ? v.x : v.y; }
+inline float component_of(const Vector2& v, int a) { return a == 0 ? v.x : v.y; }
+
 struct Vector3 {
   float x = 0, y = 0, z = 0;
   constexpr Vector3() = default;

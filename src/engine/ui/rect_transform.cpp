@@ -9,8 +9,6 @@ namespace engine {
 namespace {
 Vector2 xy(Vector3 v) { return {v.x, v.y}; }
 Vector2 mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-float& at(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float at(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 }  // namespace
 
 const RectTransform* RectTransform::parent_rect() const {
@@ -101,7 +99,8 @@ Rect RectTransform::rect() const {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = static_cast<int>(axis);
   const Rect p = parent_rect_local();
-  at(sizeDelta, i) = size - at(p.size(), i) * (at(anchorMax, i) - at(anchorMin, i));
+  component_of(sizeDelta, i) =
+      size - component_of(p.size(), i) * (component_of(anchorMax, i) - component_of(anchorMin, i));
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -109,10 +108,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   const bool end = edge == Edge::Top || edge == Edge::Right;
   const float anchor = end ? 1.0f : 0.0f;
   Vector2 ap = anchoredPosition();
-  at(anchorMin, axis) = anchor;
-  at(anchorMax, axis) = anchor;
-  at(sizeDelta, axis) = size;
-  at(ap, axis) = end ? -inset - size * (1 - at(pivot, axis)) : inset + size * at(pivot, axis);
+  component_of(anchorMin, axis) = anchor;
+  component_of(anchorMax, axis) = anchor;
+  component_of(sizeDelta, axis) = size;
+  component_of(ap, axis) =
+      end ? -inset - size * (1 - component_of(pivot, axis)) : inset + size * component_of(pivot, axis);
   set_anchoredPosition(ap);
 }
 

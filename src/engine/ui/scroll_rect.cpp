@@ -9,11 +9,6 @@
 
 namespace engine {
 
-namespace {
-float& at(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float at(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-}  // namespace
-
 RectTransform* ScrollRect::view_rect() const {
   if (RectTransform* v = viewport.get()) return v;
   return dynamic_cast<RectTransform*>(&transform());
@@ -35,11 +30,11 @@ bool ScrollRect::bounds(Bounds& view, Bounds& cb) const {
   }
   // Content smaller than the view counts as view-sized, placed by the content's pivot.
   for (int axis = 0; axis < 2; ++axis) {
-    const float excess = at(view.size(), axis) - (at(hi, axis) - at(lo, axis));
+    const float excess = component_of(view.size(), axis) - (component_of(hi, axis) - component_of(lo, axis));
     if (excess > 0) {
-      const float shift = excess * at(c->pivot, axis);
-      at(lo, axis) -= shift;
-      at(hi, axis) += excess - shift;
+      const float shift = excess * component_of(c->pivot, axis);
+      component_of(lo, axis) -= shift;
+      component_of(hi, axis) += excess - shift;
     }
   }
   cb = {lo, hi};
@@ -53,19 +48,20 @@ Vector2 ScrollRect::offset_for(Vector2 delta) const {
   if (!bounds(view, cb)) return offset;
   for (int axis = 0; axis < 2; ++axis) {
     if (axis == 0 ? !horizontal : !vertical) continue;
-    const float lo = at(cb.min, axis) + at(delta, axis), hi = at(cb.max, axis) + at(delta, axis);
-    const float min_offset = at(view.min, axis) - lo;  // > 0: the content's low edge is inside the view
-    const float max_offset = at(view.max, axis) - hi;  // < 0: the content's high edge is outside
+    const float lo = component_of(cb.min, axis) + component_of(delta, axis),
+                hi = component_of(cb.max, axis) + component_of(delta, axis);
+    const float min_offset = component_of(view.min, axis) - lo;  // > 0: the content's low edge is inside the view
+    const float max_offset = component_of(view.max, axis) - hi;  // < 0: the content's high edge is outside
     if (axis == 0) {
       if (min_offset < -0.001f)
-        at(offset, axis) = min_offset;
+        component_of(offset, axis) = min_offset;
       else if (max_offset > 0.001f)
-        at(offset, axis) = max_offset;
+        component_of(offset, axis) = max_offset;
     } else {
       if (max_offset > 0.001f)
-        at(offset, axis) = max_offset;
+        component_of(offset, axis) = max_offset;
       else if (min_offset < -0.001f)
-        at(offset, axis) = min_offset;
+        component_of(offset, axis) = min_offset;
     }
   }
   return offset;
@@ -86,11 +82,11 @@ Vector2 ScrollRect::normalizedPosition() {
   if (!bounds(view, cb)) return {0, 0};
   Vector2 out;
   for (int axis = 0; axis < 2; ++axis) {
-    const float hidden = at(cb.size(), axis) - at(view.size(), axis);
+    const float hidden = component_of(cb.size(), axis) - component_of(view.size(), axis);
     if (hidden <= 0) {
-      at(out, axis) = at(view.min, axis) > at(cb.min, axis) ? 1.0f : 0.0f;
+      component_of(out, axis) = component_of(view.min, axis) > component_of(cb.min, axis) ? 1.0f : 0.0f;
     } else {
-      at(out, axis) = (at(view.min, axis) - at(cb.min, axis)) / hidden;
+      component_of(out, axis) = (component_of(view.min, axis) - component_of(cb.min, axis)) / hidden;
     }
   }
   return out;
@@ -105,12 +101,12 @@ void ScrollRect::set_normalized(float value, int axis) {
   RectTransform* c = content.get();
   Bounds view, cb;
   if (!c || !bounds(view, cb)) return;
-  const float hidden = at(cb.size(), axis) - at(view.size(), axis);
-  const float target_min = at(view.min, axis) - value * hidden;
+  const float hidden = component_of(cb.size(), axis) - component_of(view.size(), axis);
+  const float target_min = component_of(view.min, axis) - value * hidden;
   Vector2 position = c->anchoredPosition();
-  const float moved = at(position, axis) + target_min - at(cb.min, axis);
-  if (std::fabs(at(position, axis) - moved) > 0.01f) {
-    at(position, axis) = moved;
+  const float moved = component_of(position, axis) + target_min - component_of(cb.min, axis);
+  if (std::fabs(component_of(position, axis) - moved) > 0.01f) {
+    component_of(position, axis) = moved;
     c->set_anchoredPosition(position);
   }
 }
