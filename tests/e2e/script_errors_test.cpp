@@ -4,23 +4,18 @@
 // so a game's CI fails on it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/demo_package.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using kel::test::run_process;
 
 // The title is up by frame 40; input comes a little later.
 constexpr const char* kOpenAbout = "frame 45 key Return\n";
@@ -80,13 +75,12 @@ TEST(ScriptErrors, EachCaseGivesItsMessageAndExitCode) {
     }
     const std::string input = dir.write(tag + "/input.txt", c.input);
     const std::string log = dir / (tag + "/log.txt");
-    const int status =
-        run(quoted(KEL_BINARY) + " run " + quoted(package.string()) +
-            " --frontend headless --fixed-dt --frames 60 --dev --data " + quoted(dir / (tag + "/data")) + " --input " +
-            quoted(input) + " --log " + quoted(log) + " > " + quoted(dir / (tag + "/out.txt")) + " 2>&1 < /dev/null");
+    const auto result =
+        run_process({KEL_BINARY, "run", package.string(), "--frontend", "headless", "--fixed-dt", "--frames", "60",
+                     "--dev", "--data", dir / (tag + "/data"), "--input", input, "--log", log});
     const std::string text = kel::test::read_file(log);
-    const std::string out = kel::test::read_file(dir / (tag + "/out.txt"));
-    EXPECT_EQ(status, c.exit_code) << c.name << "\n" << out;
+    const std::string out = result.out + result.err;
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.name << "\n" << out;
     EXPECT_NE(text.find(c.log_line), std::string::npos) << c.name << ": no '" << c.log_line << "' in\n" << text;
     if (c.exit_code == 3) {
       EXPECT_NE(out.find("reached the host (see the log above); exit code 3"), std::string::npos) << out;
@@ -96,12 +90,9 @@ TEST(ScriptErrors, EachCaseGivesItsMessageAndExitCode) {
 
 TEST(ScriptErrors, AnEmptyFolderIsNoPackage) {
   kel::test::TempDir dir("kel_e2e_empty_folder");
-  const std::string out = dir / "out.txt";
-  EXPECT_EQ(run(quoted(KEL_BINARY) + " run " + quoted(dir.str()) + " --frontend headless --frames 5 > " + quoted(out) +
-                " 2>&1 < /dev/null"),
-            2);
-  EXPECT_NE(kel::test::read_file(out).find("no Scenes/Entrance.scene (is this a packed package?"), std::string::npos)
-      << kel::test::read_file(out);
+  const auto result = run_process({KEL_BINARY, "run", dir.str(), "--frontend", "headless", "--frames", "5"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("no Scenes/Entrance.scene (is this a packed package?"), std::string::npos) << result.err;
 }
 
 }  // namespace
