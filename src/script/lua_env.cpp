@@ -97,7 +97,6 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
 LuaEnv::~LuaEnv() { Dispose(); }
 
 void LuaEnv::SetHostBinder(HostBinder binder) { g_host_binder = binder; }
-LuaEnv::HostBinder LuaEnv::host_binder() { return g_host_binder; }
 
 void LuaEnv::Dispose() { life_->retire(); }
 

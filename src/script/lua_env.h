@@ -34,7 +34,6 @@ class LuaEnv {
   // so the interpreter needs no knowledge of the bindings above it.
   using HostBinder = void (*)(kel::bridge::Binder& binder);
   static void SetHostBinder(HostBinder binder);
-  static HostBinder host_binder();
 
   LuaEnv();
   // Throws bridge::ScriptError when the interpreter cannot be made (out of memory).
