@@ -1,5 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
+//                 [--log-level error|warning|info]
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
+#include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
 namespace kel::app {
@@ -51,13 +53,19 @@ constexpr const char* kRunUsage =
     "                          frame 5 click 10 4    click the cell at column 10, row 4 (from 0, top row 0)\n"
     "                          frame 6 scroll 10 4 -1, move C R, down C R, up C R, keydown K, keyup K,\n"
     "                          text WORDS, quit      (see docs/ui.md)\n"
-    "  --log FILE            also append the log to FILE\n"
+    "  --log FILE            also append the log to FILE (every line, whatever --log-level says)\n"
+    "  --log-level LEVEL     the least a log line must be to reach standard error: error, warning or\n"
+    "                        info (default: info headless; warning in the terminal, where the log is\n"
+    "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
     "3 a headless run in which a script error reached the host (so a game's CI catches it),\n"
-    "130 stopped by Ctrl-C.\n";
+    "130 stopped by Ctrl-C.\n"
+    "\n"
+    "In the terminal, a script error shows the error screen (C goes on, R reloads the game, Q quits);\n"
+    "Ctrl-Q quits and Ctrl-C stops at any time, even while a script is stuck in a loop.\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "kel run: %s (try 'kel run --help')\n", message.c_str());
@@ -77,7 +85,14 @@ struct RunOptions {
   std::optional<std::string> data, screenshot, input, log;
   bool dev = false;
   engine::ScreenSize size{80, 25};
+  std::optional<engine::LogLevel> log_level;
 };
+
+std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
+  for (engine::LogLevel level : {engine::LogLevel::Error, engine::LogLevel::Warning, engine::LogLevel::Info})
+    if (s == engine::to_string(level)) return level;
+  return std::nullopt;
+}
 
 bool parse_size(std::string_view s, engine::ScreenSize& out) {
   const size_t x = s.find('x');
@@ -137,6 +152,11 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (!(o.input = value("an input script"))) return 2;
     } else if (a == "--log") {
       if (!(o.log = value("a file"))) return 2;
+    } else if (a == "--log-level") {
+      auto v = value("error, warning or info");
+      if (!v) return 2;
+      if (!(o.log_level = parse_log_level(*v)))
+        return usage_error("--log-level is error, warning or info, not '" + *v + "'");
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -177,7 +197,7 @@ std::string first_scene(const std::string& package, std::string& why) {
 // once the terminal is back.
 class HeldConsole {
  public:
-  HeldConsole() : held_(std::make_shared<engine::MemorySink>()) {
+  explicit HeldConsole(engine::LogLevel minimum) : minimum_(minimum), held_(std::make_shared<engine::MemorySink>()) {
     engine::log().set_console(nullptr);
     engine::log().add_sink(held_);
   }
@@ -186,11 +206,12 @@ class HeldConsole {
     auto console = std::make_shared<engine::StderrSink>();
     engine::log().set_console(console);
     for (const auto& e : held_->entries()) {
-      if (e.level != engine::LogLevel::Info) console->write(e.level, e.line);
+      if (e.level >= minimum_) console->write(e.level, e.line);
     }
   }
 
  private:
+  engine::LogLevel minimum_;
   std::shared_ptr<engine::MemorySink> held_;
 };
 
@@ -294,10 +315,15 @@ int open_screen(const RunOptions& o, bool use_terminal, Screen& screen) {
   try {
     if (use_terminal) {
       // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
-      if (::isatty(STDERR_FILENO) == 1) screen.held = std::make_unique<HeldConsole>();
-      screen.terminal = std::make_unique<frontend::TerminalFrontend>();
+      if (::isatty(STDERR_FILENO) == 1)
+        screen.held = std::make_unique<HeldConsole>(o.log_level.value_or(engine::LogLevel::Warning));
+      frontend::TerminalOptions options;
+      // The error screen's R: a re-entry, which boots the game again from its (edited) scripts.
+      options.reload = [] { K4Engine::ReEntrance::Start(); };
+      screen.terminal = std::make_unique<frontend::TerminalFrontend>(std::move(options));
       screen.shown = screen.terminal.get();
     } else {
+      if (o.log_level) engine::log().set_console(std::make_shared<engine::StderrSink>(*o.log_level));
       screen.headless = std::make_unique<frontend::HeadlessFrontend>(o.size);
       screen.shown = screen.headless.get();
     }

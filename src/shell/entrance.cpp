@@ -53,9 +53,10 @@ engine::Routine Entrance::InitRoutine() {
   if (!env) co_return;
   Log::I("Entrance: the entry script starts");
   try {
+    env->SetChunkSource("entrance", std::string("bundles/") + kEntryScript);
     env->DoString(text->text(), "entrance");
   } catch (const std::exception& e) {
-    engine::log().error(std::string("Entrance: the entry script failed: ") + e.what());
+    engine::report_failure(std::string("Entrance: the entry script failed: ") + e.what());
   }
 }
 

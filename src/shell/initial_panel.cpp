@@ -5,6 +5,7 @@
 #include "assets/k4_asset_loader.h"
 #include "engine/base/logger.h"
 #include "engine/content/asset.h"
+#include "engine/object/runtime.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 
@@ -17,8 +18,10 @@ void InitialPanel::Awake() {
     m_ScriptEvn = kel::ui::MakePanelScriptEnv(*this, m_Injections);
     luaLoader = K4AssetLoader::Load(kScript, {}, K4Loader::E_LoadMode::Sync);
     if (luaLoader && luaLoader->IsDone()) {
-      if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result()))
+      if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result())) {
+        LuaManager::Env()->SetChunkSource("InitialPanel", std::string("bundles/") + kScript);
         LuaManager::Env()->DoString(text->text(), "InitialPanel", &m_ScriptEvn);
+      }
     }
     bridge::LuaFunction init = kel::ui::PanelScriptFunction(m_ScriptEvn, "Init");
     if (init.empty()) throw bridge::ScriptError("no such function Init");
@@ -26,7 +29,7 @@ void InitialPanel::Awake() {
     m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
   } catch (const std::exception& e) {
     // The set-up stops here; OnDestroy stays unbound.
-    engine::log().error(std::string("InitialPanel: the set-up failed: ") + e.what());
+    engine::report_failure(std::string("InitialPanel: the set-up failed: ") + e.what());
   }
 }
 
@@ -43,7 +46,7 @@ void InitialPanel::OnDisable() {
     try {
       onDestroy.Call();
     } catch (const std::exception& e) {
-      engine::log().error(std::string("InitialPanel: OnDestroy failed: ") + e.what());
+      engine::report_failure(std::string("InitialPanel: OnDestroy failed: ") + e.what());
     }
   }
   m_ScriptEvn.reset();

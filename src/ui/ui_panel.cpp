@@ -27,7 +27,8 @@ void UIPanel::Awake() {
     init.Call();
   } catch (const std::exception& e) {
     // The set-up stops here: the panel's other functions stay unbound.
-    engine::log().error("UIPanel " + m_LuaPanelName + ": the set-up of " + module + " failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName + ": the set-up of " + module +
+                                          " failed: " + e.what());
     return;
   }
   try {
@@ -37,7 +38,8 @@ void UIPanel::Awake() {
     m_LuaOnPrepareOpen = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareOpen");
     m_OnBackKeyPressed = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnBackKeyPressed");
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": reading the script's functions failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName +
+                                          ": reading the script's functions failed: " + e.what());
   }
 }
 
@@ -70,7 +72,8 @@ void UIPanel::Close() {
   try {
     onClose = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareClose");
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": looking up OnPrepareClose failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName +
+                                          ": looking up OnPrepareClose failed: " + e.what());
   }
   call(onClose, "OnPrepareClose");
 }
