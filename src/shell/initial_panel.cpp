@@ -7,6 +7,7 @@
 #include "engine/content/asset.h"
 #include "engine/object/runtime.h"
 #include "script/lua_manager.h"
+#include "shell/development_scripts.h"
 #include "ui/panel_script_env.h"
 
 namespace bridge = kel::bridge;
@@ -19,8 +20,9 @@ void InitialPanel::Awake() {
     luaLoader = K4AssetLoader::Load(kScript, {}, K4Loader::E_LoadMode::Sync);
     if (luaLoader && luaLoader->IsDone()) {
       if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result())) {
-        LuaManager::Env()->SetChunkSource("InitialPanel", std::string("bundles/") + kScript);
-        LuaManager::Env()->DoString(text->text(), "InitialPanel", &m_ScriptEvn);
+        const std::optional<DevelopmentScript> dev = DevelopmentEntryScript(kScript);
+        LuaManager::Env()->SetChunkSource("InitialPanel", dev ? dev->path : std::string("bundles/") + kScript);
+        LuaManager::Env()->DoString(dev ? dev->text : text->text(), "InitialPanel", &m_ScriptEvn);
       }
     }
     bridge::LuaFunction init = kel::ui::PanelScriptFunction(m_ScriptEvn, "Init");

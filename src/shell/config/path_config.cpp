@@ -27,7 +27,7 @@ PathConfig::Paths& PathConfig::paths() {
     if (!app) engine::log().warning("PathConfig: no engine instance; the package paths are taken relative to '.'");
     const std::string data = app ? app->dataPath : ".";
     p.PackResources = data + "/PackResources/";
-    p.ProjectAssetPkgRes = "Assets/PackResources/";
+    p.ProjectAssetPkgRes = data + "/Assets/PackResources/";
     p.LuaFilePath_Editor = data + "/LuaScripts/";
   }
   return p;

@@ -9,6 +9,7 @@
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
+#include "shell/setup/live_reload.h"
 #include "shell/shell_registration.h"
 #include "tasks/tasks_registration.h"
 #include "ui/panel_registration.h"
@@ -34,6 +35,7 @@ void PrepareHost(engine::Runtime& runtime) {
   register_host_components(engine::component_registry(runtime));
   PathConfig::Init();
   shell::InstallBundleModuleReader();
+  if (runtime.application().developmentRun) InstallLiveReload(runtime, PathConfig::LuaFilePath_Editor());
 }
 
 }  // namespace kel::setup
