@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
@@ -37,7 +38,9 @@ constexpr const char* kRunUsage =
     "usage: kel run PACKAGE [options]\n"
     "\n"
     "Runs a game package: opens its scene \"Entrance\" (or, without one, its first scene by name) and\n"
-    "shows it until the application quits.\n"
+    "shows it until the application quits. PACKAGE may also be a game's source tree (as kel pack reads\n"
+    "it): it is packed into PACKAGE/.kel-cache/package, again whenever a file changed, and --dev then\n"
+    "reads its scripts from the source tree itself.\n"
     "\n"
     "  --frontend auto|terminal|headless\n"
     "                        where to show it: the terminal, or nowhere (headless); auto (the default)\n"
@@ -47,6 +50,8 @@ constexpr const char* kRunUsage =
     "                        deterministic and as fast as the machine allows\n"
     "  --data DIR            the writable data folder (default: the user's data folder + the game)\n"
     "  --dev                 development run: scripts come from the package's plain LuaScripts/ files\n"
+    "                        (the source tree's, for a source tree), and a script saved while the game\n"
+    "                        runs is reloaded into it, its state kept\n"
     "  --screenshot FILE     after the last frame, write the screen to FILE (.txt, .ansi or .png)\n"
     "  --input FILE          feed timed input from FILE, one event a line, e.g.\n"
     "                          frame 3 key F2        press and release a key\n"
@@ -86,6 +91,7 @@ struct RunOptions {
   bool dev = false;
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
+  std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -340,8 +346,10 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   auto runtime = std::make_unique<engine::Runtime>(clock);
   auto& app = runtime->application();
   app.set_package(o.package);
-  app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
+  const std::string game = fs::path(o.source.empty() ? o.package : o.source).lexically_normal().filename().string();
+  app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(game.empty() ? "game" : game);
   app.developmentRun = o.dev;
+  app.sourcePath = o.source;
   app.targetFrameRate = 30;
   runtime->set_frontend(&feed);
   // Every host component type, the writable paths and the scripts' module texts, before the
@@ -377,6 +385,14 @@ bool write_last_frame(const frontend::CellBuffer& last, const std::string& path)
 int run_command(std::span<const std::string_view> args) {
   RunOptions o;
   if (int code = parse(args, o); code >= 0) return code;
+  if (is_source_tree(o.package)) {
+    const SourcePack packed = pack_for_run(o.package);
+    if (packed.package.empty())
+      return package_error(o.package, "it is a source tree, and packing it failed: " + packed.error);
+    if (packed.packed) std::fprintf(stderr, "kel run: packed %s into %s\n", o.package.c_str(), packed.package.c_str());
+    o.source = o.package;
+    o.package = packed.package;
+  }
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;

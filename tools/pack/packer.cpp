@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/md5.h"
+#include "pack/derived_art.h"
 #include "pack/digest.h"
 #include "pack/signing.h"
 #include "pack/zip_writer.h"
@@ -73,6 +74,7 @@ void prepare_output(const fs::path& out) {
 
 PackResult pack(const PackOptions& options) {
   SourceTree tree = read_source_tree(options.source);
+  add_art_motions(tree, options.source);
   std::optional<std::string> secret;
   if (options.secret_key_file) {
     std::ifstream in(*options.secret_key_file);
@@ -106,7 +108,9 @@ PackResult pack(const PackOptions& options) {
   for (const auto& [name, bundle] : tree.bundles) {
     if (options.progress) options.progress(++index, count, name);
     Entries entries;
-    for (const auto& asset : bundle.assets) entries.emplace(asset.name, read_file(asset.source_path));
+    for (const auto& asset : bundle.assets) {
+      entries.emplace(asset.name, asset.source_path.empty() ? asset.bytes : read_file(asset.source_path));
+    }
     const fs::path file = streaming / name;
     fs::create_directories(file.parent_path());
     write_zip(file.string(), entries);
