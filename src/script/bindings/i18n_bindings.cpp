@@ -1,9 +1,10 @@
 // Localisation for scripts: host.LanguageHelper (Init, UnInit, SwitchLanguage, GetLanguageType,
 // TryGet giving found and text as two results), host.ZORVLanguage, host.LanguageAsset,
-// host.TextBindLanguage (m_LanguageKey).
+// host.TextBindLanguage (m_LanguageKey) and host.CheckSensitivityStr (the word filter).
 #include <string>
 #include <tuple>
 
+#include "i18n/check_sensitivity_str.h"
 #include "i18n/language_asset.h"
 #include "i18n/language_helper.h"
 #include "i18n/text_bind_language.h"
@@ -44,6 +45,11 @@ void BindI18n(bridge::Binder& b) {
       .static_property("AssetPath", [] { return std::string(LanguageAsset::AssetPath); });
   b.Class<TextBindLanguage, engine::Behaviour>("TextBindLanguage")
       .field<&TextBindLanguage::m_LanguageKey>("m_LanguageKey");
+  b.Static("CheckSensitivityStr")
+      .function("LoadStringDictionary", [](std::string str) { CheckSensitivityStr::LoadStringDictionary(str); })
+      .function("IsContainsSensitivityStr",
+                [](std::string playerName) { return CheckSensitivityStr::IsContainsSensitivityStr(playerName); })
+      .function("UnloadSensitivityDic", [] { CheckSensitivityStr::UnloadSensitivityDic(); });
 }
 
 }  // namespace kel::bindings
