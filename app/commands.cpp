@@ -7,6 +7,7 @@ const std::vector<Command>& commands() {
       {"run", run_command},
       {"pack", pack_command},
       {"motion", motion_command},
+      {"lang", lang_command},
   };
   return kCommands;
 }

@@ -5,6 +5,7 @@
 //                                         {"dependencies": ["other/bundle", ...]}
 //   SOURCE/LuaScripts/**/*.lua            the game's modules, also packed into "luascript/b_lua"
 //   SOURCE/Resources, SOURCE/Scenes       copied as they are
+//   SOURCE/lang/*.tsv                     the game's texts, built into the language database
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ struct PackError : std::runtime_error {
 
 struct SourceAsset {
   std::string name;         // the asset's name inside its bundle ("LoginPanel.prefab")
-  std::string source_path;  // the file it comes from
+  std::string source_path;  // the file it comes from; empty for an asset the pack makes
+  std::vector<uint8_t> bytes;  // the made asset's bytes
 };
 
 struct SourceBundle {
