@@ -73,6 +73,9 @@ bool configure(sqlite3* db) {
   ok = ok && sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0;
   ok = ok && sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &on) == SQLITE_OK && on == 0;
   ok = ok && sqlite3_exec(db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The file is the connection's own copy and never changes while open: keep the shared lock
+  // taken at the first read instead of locking and unlocking the file around every lookup.
+  ok = ok && sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
   // A crafted file cannot make a lookup allocate without bound.
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 16 << 20);
   return ok;
