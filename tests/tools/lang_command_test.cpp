@@ -153,3 +153,13 @@ TEST(LangCommand, PackBuildsTheTextsIntoTheAssetAndTheDevelopmentLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LangCommand, TheDemoHasATextForEveryKeyItUses) {
+  auto r = run_process({KEL_BINARY, "lang", "check", std::string(KEL_SOURCE_DIR) + "/examples/demo"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("2 languages, 0 missing texts"), std::string::npos) << r.out;
+}
+
+}  // namespace
