@@ -8,6 +8,7 @@ const std::vector<Command>& commands() {
       {"pack", pack_command},
       {"motion", motion_command},
       {"new", new_command},
+      {"lang", lang_command},
   };
   return kCommands;
 }

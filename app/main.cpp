@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "  pack SOURCE -o PACKAGE  build a package from a game's source tree\n"
     "  motion ...              build and inspect motion files\n"
     "  new FOLDER              write the smallest game that runs (then: kel run FOLDER)\n"
+    "  lang build|check ...    build the language database, check a game's texts\n"
     "\n"
     "options:\n"
     "  -h, --help              show this help and exit\n"

@@ -6,6 +6,7 @@
 //   SOURCE/LuaScripts/**/*.lua            the game's modules, also packed into "luascript/b_lua"
 //   SOURCE/Resources, SOURCE/Scenes       copied as they are
 //   SOURCE/art/NAME.txt|.xp               built into the motion ascii/b_motions/NAME.bytes (derived_art.h)
+//   SOURCE/lang/*.tsv                     the game's texts, built into the language database
 #pragma once
 
 #include <cstdint>

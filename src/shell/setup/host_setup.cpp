@@ -4,6 +4,7 @@
 #include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
+#include "i18n/i18n_registration.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
 #include "shell/app_main.h"
@@ -23,6 +24,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   shell::register_shell_components(registry);
   ui::register_panel_components(registry);
   kel::ascii::register_ascii_components(registry);
+  kel::i18n::register_i18n_components(registry);
 }
 
 void InstallHostHooks() {
