@@ -39,6 +39,9 @@ inline const std::string& FilePath() {
 
 inline void one_input(const uint8_t* data, size_t size) {
   const std::string& path = FilePath();
+  // A new file each time: truncating one that has data makes some file systems flush it first.
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -193,10 +193,11 @@ struct BadDatabase {
 };
 
 std::string valid_database_bytes(const kel::test::TempDir& dir) {
-  std::string rows = "CREATE TABLE en_US (Id TEXT PRIMARY KEY, Langugae TEXT);";
+  std::string rows = "BEGIN; CREATE TABLE en_US (Id TEXT PRIMARY KEY, Langugae TEXT);";
   for (int i = 0; i < 400; ++i) {
     rows += "INSERT INTO en_US VALUES ('key" + std::to_string(i) + "', '" + std::string(200, 'a' + i % 26) + "');";
   }
+  rows += "COMMIT;";
   const std::string path = dir / "valid.db";
   make_database(path, rows);
   return kel::test::read_file(path);

@@ -58,7 +58,7 @@ TEST(LangTable, SourceErrorsNameLineAndColumn) {
     const char* error;
   };
   const Case cases[] = {
-      {"key\ten_US\txx_XX\n", "t.tsv:1:11: unknown language column 'xx_XX'"},
+      {"key\ten_US\txx_XX\n", "t.tsv:1:11: unknown language column 'xx_XX' (languages: en_US, zh_CN,"},
       {"key\ten_US\ten_US\n", "t.tsv:1:11: language column 'en_US' appears twice"},
       {"key\ten_US\tzh_CN\na\tA\n", "t.tsv:2:4: expected 3 columns"},
       {"key\ten_US\na\tA\tB\n", "t.tsv:2:5: expected 2 columns"},

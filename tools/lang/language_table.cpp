@@ -29,6 +29,17 @@ std::vector<std::string_view> split_tabs(std::string_view line) {
   return cells;
 }
 
+// "en_US, zh_CN, ...": the languages a column may name.
+std::string language_list() {
+  std::string out;
+  for (const auto& v : engine::EnumNames<ZORVLanguage>::values) {
+    if (v.value == ZORVLanguage::NONE) continue;
+    if (!out.empty()) out += ", ";
+    out += v.name;
+  }
+  return out;
+}
+
 [[noreturn]] void error_at(const std::string& file, int line, size_t column, const std::string& what) {
   throw LangError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
 }
@@ -90,9 +101,8 @@ void parse_tsv(std::string_view text, const std::string& file, LanguageTable& ta
         const std::string name(engine::trim(cells[i]));
         const auto value = engine::enum_from_name<ZORVLanguage>(name);
         if (!value || *value == ZORVLanguage::NONE) {
-          error_at(
-              file, line_no, column_of(cells, i),
-              "unknown language column '" + name + "' (languages: " + engine::enum_name_list<ZORVLanguage>() + ")");
+          error_at(file, line_no, column_of(cells, i),
+                   "unknown language column '" + name + "' (languages: " + language_list() + ")");
         }
         if (std::find(languages.begin(), languages.end(), name) != languages.end()) {
           error_at(file, line_no, column_of(cells, i), "language column '" + name + "' appears twice");
