@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/md5.h"
-#include "pack/derived_art.h"
 #include "lang/language_table.h"
+#include "pack/derived_art.h"
 #include "pack/digest.h"
 #include "pack/signing.h"
 #include "pack/zip_writer.h"
@@ -56,7 +56,8 @@ void copy_tree(const fs::path& from, const fs::path& to) {
 // The output folder is emptied of what a pack writes; anything else in it is refused rather
 // than deleted, so a mistyped -o never wipes a user's folder.
 void prepare_output(const fs::path& out) {
-  static const char* const kOwned[] = {"StreamingAssets", "Resources", "Scenes", "LuaScripts", "Assets", "PackResources"};
+  static const char* const kOwned[] = {"StreamingAssets", "Resources", "Scenes",
+                                       "LuaScripts",      "Assets",    "PackResources"};
   std::error_code ec;
   if (fs::exists(out, ec)) {
     if (!fs::is_directory(out)) throw PackError("output '" + out.string() + "' exists and is not a folder");

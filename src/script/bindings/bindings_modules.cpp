@@ -21,7 +21,7 @@ namespace {
 const BindingsModule kModules[] = {
     {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
     {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii},  {"i18n", &BindI18n},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n},
 };
 }  // namespace
 
