@@ -4,6 +4,7 @@
 
 #include "ascii/ascii_effect_manager.h"
 #include "assets/k4_loader.h"
+#include "audio/sound_manager.h"
 #include "engine/base/logger.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
@@ -42,8 +43,8 @@ AppMain::Steps AppMain::DefaultSteps() {
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*layer, screen, camera, local)) return;
     ASCIIEffectManager::Instance()->Play(local.x, local.y, 0, 0);
   };
-  // Not built yet; their subsystems fill them in here:
-  //   soundInit          SoundManager.Init
+  s.soundInit = [] { SoundManager::Instance()->Init(); };
+  // Not built yet; its subsystem fills it in here:
   //   languageUnInit     LanguageHelper.UnInit
   return s;
 }

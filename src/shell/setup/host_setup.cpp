@@ -1,6 +1,7 @@
 #include "shell/setup/host_setup.h"
 
 #include "ascii/ascii_registration.h"
+#include "audio/sound_registration.h"
 #include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
@@ -23,6 +24,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   shell::register_shell_components(registry);
   ui::register_panel_components(registry);
   kel::ascii::register_ascii_components(registry);
+  kel::audio::register_sound_components(registry);
 }
 
 void InstallHostHooks() {
