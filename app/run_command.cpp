@@ -1,6 +1,7 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
 //                 [--log-level error|warning|info]
+//                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/run_audio.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
@@ -86,6 +88,7 @@ struct RunOptions {
   bool dev = false;
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
+  AudioOptions audio;
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -121,6 +124,7 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
     };
     if (a == "-h" || a == "--help") {
       std::fputs(kRunUsage, stdout);
+      std::fputs(kAudioUsage, stdout);
       return 0;
     } else if (a == "--frontend") {
       auto v = value("auto, terminal or headless");
@@ -161,6 +165,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       auto v = value("COLSxROWS");
       if (!v) return 2;
       if (!parse_size(*v, o.size)) return usage_error("--size is COLSxROWS (1 to 1000 each), not '" + *v + "'");
+    } else if (int audio = parse_audio_option(args, i, o.audio); audio >= 0) {
+      if (audio > 0) return audio;
     } else if (!a.empty() && a[0] == '-') {
       return usage_error("unknown option '" + std::string(a) + "'");
     } else if (o.package.empty()) {
@@ -394,6 +400,7 @@ int run_command(std::span<const std::string_view> args) {
 
   std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
   engine::Runtime& runtime = *runtime_owner;
+  start_audio(o.audio, screen.terminal != nullptr, runtime);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

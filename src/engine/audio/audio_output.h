@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/wav_recorder.h"
+
 namespace engine {
 
 class AudioOutput {
@@ -20,15 +22,28 @@ class AudioOutput {
   virtual int64_t frames_wanted(double dt) = 0;
   // One block of interleaved stereo samples.
   virtual void submit(std::span<const float> samples) = 0;
-  // A paused output takes nothing (the device stops asking while the process is suspended).
+  // A paused output takes nothing.
   virtual void set_paused(bool /*paused*/) {}
   virtual std::string name() const = 0;
+  // Also writes everything submitted from now on into a 16-bit stereo WAV file, finished when the
+  // output ends. False (and the reason in `error`) when the file cannot be made.
+  bool record_to(const std::string& path, std::string* error) {
+    recorder_ = WavRecorder::open(path, sample_rate(), kChannels, error);
+    return recorder_ != nullptr;
+  }
+
+ protected:
+  void record(std::span<const float> samples) {
+    if (recorder_) recorder_->write(samples);
+  }
+
+ private:
+  std::unique_ptr<WavRecorder> recorder_;
 };
 
 class NullAudioOutput final : public AudioOutput {
  public:
   explicit NullAudioOutput(int sample_rate = 48000);
-  ~NullAudioOutput() override;
   NullAudioOutput(const NullAudioOutput&) = delete;
   NullAudioOutput& operator=(const NullAudioOutput&) = delete;
 
@@ -42,9 +57,6 @@ class NullAudioOutput final : public AudioOutput {
   void set_capture(bool capture) { capture_ = capture; }
   const std::vector<float>& captured() const { return captured_; }
   void clear_captured() { captured_.clear(); }
-  // Writes everything submitted from now on into a 16-bit stereo WAV file, finished when the output
-  // ends. False (and an error in `error`) when the file cannot be made.
-  bool record_to(const std::string& path, std::string* error);
   int64_t frames_submitted() const { return submitted_; }
 
  private:
@@ -54,8 +66,6 @@ class NullAudioOutput final : public AudioOutput {
   bool capture_ = false;
   std::vector<float> captured_;
   int64_t submitted_ = 0;
-  struct Recorder;
-  std::unique_ptr<Recorder> recorder_;
 };
 
 }  // namespace engine
