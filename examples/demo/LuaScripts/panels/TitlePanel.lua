@@ -50,6 +50,13 @@ local MUSIC, EFFECTS = 1, 2
 local TITLE_ID, CLICK_ID = 1, 100
 local music_started = false
 
+-- Without the mixer's groups every play call fails; the demo then stays silent.
+local function sound_player()
+  local player = host.SoundPlayer.Instance
+  if player and player.mixerGroup.Length > EFFECTS then return player end
+  return nil
+end
+
 local function load_clip(address)
   local loaded
   K4.K4AudioClipLoader.Load(address, function(ok, clip)
@@ -62,7 +69,7 @@ end
 -- The tune starts in the first frame that has a sound player, faded in from silence over two
 -- seconds; after a restart the tune already playing goes on.
 function start_music()
-  local player = host.SoundPlayer.Instance
+  local player = sound_player()
   if music_started or not player then return end
   music_started = true
   local tune = load_clip("Sounds/b_music/title.ogg")
@@ -73,7 +80,7 @@ function start_music()
 end
 
 function play_click()
-  local player = host.SoundPlayer.Instance
+  local player = sound_player()
   if not player then return end
   if player:Has(CLICK_ID) then
     player:PlayOneShot(CLICK_ID, EFFECTS)
