@@ -19,9 +19,9 @@ namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
-    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
-    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii},   {"audio", &BindAudio},
+    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil},   {"script", &BindScript},
+    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},     {"assets", &BindAssets},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"audio", &BindAudio},
 };
 }  // namespace
 

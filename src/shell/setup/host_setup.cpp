@@ -1,8 +1,8 @@
 #include "shell/setup/host_setup.h"
 
 #include "ascii/ascii_registration.h"
-#include "audio/sound_registration.h"
 #include "assets/k4_sprite_atlas_loader.h"
+#include "audio/sound_registration.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
 #include "script/bindings/bindings_modules.h"
