@@ -33,7 +33,8 @@ void SoundPlayer::route(engine::AudioSource& source, int mixerIndex, const char*
   }
   if (mixerIndex < 0 || static_cast<size_t>(mixerIndex) >= mixerGroup.size()) {
     throw std::out_of_range(std::string("SoundPlayer.") + operation + ": mixerIndex " + std::to_string(mixerIndex) +
-                            " is outside the mixer's " + std::to_string(mixerGroup.size()) + " groups (0 to " +
+                            " is outside the mixer's " + std::to_string(mixerGroup.size()) +
+                            (mixerGroup.size() == 1 ? " group (0 to " : " groups (0 to ") +
                             std::to_string(mixerGroup.size() - 1) + ")");
   }
   source.outputAudioMixerGroup = mixerGroup[static_cast<size_t>(mixerIndex)];

@@ -319,12 +319,18 @@ TEST_F(SoundPlayerScriptTest, ScriptsReachThePlayerAndItsErrors) {
     assert(p.audioSource.volume == 0.25)
     p:SetMusicMute(true)
     assert(p.audioMusicSource.mute)
+    -- a script may route a source itself, and replace the groups
+    p.audioMusicSource_2.outputAudioMixerGroup = p.mixerGroup[2]
+    assert(p.audioMusicSource_2.outputAudioMixerGroup.groupPath == "Master/Effects")
+    p.mixerGroup = {p.mixerGroup[0]}
+    assert(p.mixerGroup.Length == 1)
   )lua");
+  EXPECT_EQ(player->mixerGroup.size(), 1u);
   const std::string error = kel::test::LuaError(env, "host.SoundPlayer.Instance:PlayOneShot(1, 0)");
   EXPECT_EQ(error, "");  // an id never registered does nothing
   player->audioLookup[1] = level_clip(1, 0.5f);
   EXPECT_NE(kel::test::LuaError(env, "host.SoundPlayer.Instance:PlayOneShot(1, 7)")
-                .find("mixerIndex 7 is outside the mixer's 3 groups"),
+                .find("mixerIndex 7 is outside the mixer's 1 group (0 to 0)"),
             std::string::npos);
 }
 
