@@ -145,4 +145,21 @@ TEST_F(DemoTest, TheTitleTuneFadesInAndEnterClicksOverIt) {
   EXPECT_GT(peak(60, 63), 2 * peak(45, 55));  // the click
 }
 
+// --audio device takes the sound card, here SDL's dummy driver; when none opens the game runs
+// silent after one warning.
+TEST_F(DemoTest, TheAudioDeviceOrOneWarningWhenNoneOpens) {
+#if KEL_HAVE_SDL
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Result played = Run(10, "", " --audio device");
+  ASSERT_EQ(played.status, 0) << played.log;
+  EXPECT_EQ(count(played.log, "kel run: sound plays on the device (dummy) at "), 1) << played.log;
+  ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+#endif
+  Result silent = Run(10, "", " --audio device");
+  ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(silent.status, 0) << silent.log;
+  EXPECT_EQ(count(silent.log, "kel run: no sound: "), 1) << silent.log;
+  EXPECT_EQ(count(silent.log, "the game runs silent"), 1) << silent.log;
+}
+
 }  // namespace
