@@ -10,9 +10,8 @@
 //         -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target audio_clip_fuzz
 //   mkdir -p build-fuzz/corpus/audio_clip
-//   LSAN_OPTIONS=suppressions=fuzz/audio_clip_fuzz.supp \
-//     build-fuzz/fuzz/audio_clip_fuzz -max_len=4096 build-fuzz/corpus/audio_clip fuzz/corpus/audio_clip
-// (the suppressions name a leak inside libvorbis on damaged Ogg headers).
+//   export LSAN_OPTIONS=suppressions=fuzz/audio_clip_fuzz.supp   (a leak inside libvorbis on damaged Ogg)
+//   build-fuzz/fuzz/audio_clip_fuzz -max_len=4096 build-fuzz/corpus/audio_clip fuzz/corpus/audio_clip
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
