@@ -1,6 +1,7 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
 //                 [--log-level error|warning|info]
+//                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "app/commands.h"
 #include "app/source_run.h"
+#include "app/run_audio.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
@@ -92,6 +94,7 @@ struct RunOptions {
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
   std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
+  AudioOptions audio;
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -127,6 +130,7 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
     };
     if (a == "-h" || a == "--help") {
       std::fputs(kRunUsage, stdout);
+      std::fputs(kAudioUsage, stdout);
       return 0;
     } else if (a == "--frontend") {
       auto v = value("auto, terminal or headless");
@@ -167,6 +171,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       auto v = value("COLSxROWS");
       if (!v) return 2;
       if (!parse_size(*v, o.size)) return usage_error("--size is COLSxROWS (1 to 1000 each), not '" + *v + "'");
+    } else if (int audio = parse_audio_option(args, i, o.audio); audio >= 0) {
+      if (audio > 0) return audio;
     } else if (!a.empty() && a[0] == '-') {
       return usage_error("unknown option '" + std::string(a) + "'");
     } else if (o.package.empty()) {
@@ -410,6 +416,7 @@ int run_command(std::span<const std::string_view> args) {
 
   std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
   engine::Runtime& runtime = *runtime_owner;
+  start_audio(o.audio, screen.terminal != nullptr, runtime);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

@@ -16,6 +16,7 @@ required=(
   libsodium-dev
   libstb-dev
   libsndfile1-dev
+  libsamplerate0-dev
   libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei

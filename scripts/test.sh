@@ -2,8 +2,8 @@
 # Builds and runs the test suite. With CI=true (as CI runs it) it first checks the formatting
 # (scripts/format.sh --check), then runs every CI row: the default build (which also compiles the
 # benchmarks, without running them, and every header on its own), AddressSanitizer +
-# UndefinedBehaviorSanitizer with only the required libraries, and ThreadSanitizer on the scheduler
-# and server-connection tests; warnings are errors. KEL_ROWS="default asan" picks rows by hand
+# UndefinedBehaviorSanitizer with only the required libraries, and ThreadSanitizer on the scheduler,
+# server-connection and sound tests; warnings are errors. KEL_ROWS="default asan" picks rows by hand
 # (default, asan, tsan, minimal); KEL_JOBS sets the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

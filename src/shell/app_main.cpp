@@ -4,6 +4,7 @@
 
 #include "ascii/ascii_effect_manager.h"
 #include "assets/k4_loader.h"
+#include "audio/sound_manager.h"
 #include "engine/base/logger.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
@@ -44,8 +45,7 @@ AppMain::Steps AppMain::DefaultSteps() {
     ASCIIEffectManager::Instance()->Play(local.x, local.y, 0, 0);
   };
   s.languageUnInit = [] { LanguageHelper::UnInit(); };
-  // Not built yet; its subsystem fills it in here:
-  //   soundInit          SoundManager.Init
+  s.soundInit = [] { SoundManager::Instance()->Init(); };
   return s;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/files.h"
+#include "engine/content/audio_clip.h"
 #include "support/demo_package.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
@@ -42,14 +44,15 @@ class DemoTest : public ::testing::Test {
   };
   // kel run of the packed demo for `frames` frames with `input` as its input script, on a data
   // folder of its own (so every run is a first start).
-  Result Run(int frames, const std::string& input) {
+  // `extra` options go at the end of the command line.
+  Result Run(int frames, const std::string& input, const std::string& extra = "") {
     const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
     const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
                             " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
                             quoted(*dir_ / (tag + "/data")) + " --screenshot " + quoted(*dir_ / (tag + "/screen.txt")) +
-                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + " > " +
-                            quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
+                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + extra +
+                            " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
     Result r{run(cmd), {}, {}};
     r.screen = kel::test::read_file(*dir_ / (tag + "/screen.txt"));
     r.log = kel::test::read_file(*dir_ / (tag + "/log.txt"));
@@ -125,6 +128,56 @@ TEST_F(DemoTest, ARestartBootsAgainWithANewInterpreterToTheSameScreen) {
   EXPECT_EQ(count(r.log, "fresh interpreter: false"), 0);
   EXPECT_EQ(count(r.log, "2222开启UI : TitlePanel"), 2) << r.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(r.screen)), "");
+}
+
+// The sound of a run, written with --audio-out: the title tune fades in from silence, the click of
+// Enter sounds over it, and a fixed time step gives the same file every time.
+TEST_F(DemoTest, TheTitleTuneFadesInAndEnterClicksOverIt) {
+  const std::string input = "frame 60 key Return\n";
+  std::string files[2];
+  for (auto& file : files) {
+    file = *dir_ / ("sound" + std::to_string(run_ + 1) + ".wav");
+    Result r = Run(90, input, " --audio-out " + quoted(std::string(file)));
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(count(r.log, "SoundManager.Init"), 0) << r.log;
+  }
+  const auto bytes = engine::read_file(files[0]);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, engine::read_file(files[1]).value_or(""));
+  auto decoded = engine::decode_audio_clip("sound.wav", *bytes);
+  auto clip = std::dynamic_pointer_cast<engine::AudioClip>(decoded.asset);
+  ASSERT_TRUE(clip) << decoded.error;
+  ASSERT_EQ(clip->channels(), 2);
+  ASSERT_EQ(clip->frequency(), 48000);
+  ASSERT_EQ(clip->samples(), 90 * 1600);  // 1600 sample frames a frame
+  // The loudest sample of frames [from, to).
+  auto peak = [&](int from, int to) {
+    float p = 0;
+    for (size_t i = static_cast<size_t>(from) * 3200; i < static_cast<size_t>(to) * 3200; ++i)
+      p = std::max(p, std::abs(clip->data()[i]));
+    return p;
+  };
+  EXPECT_EQ(peak(0, 1), 0.0f);
+  EXPECT_GT(peak(10, 20), 0.0f);
+  EXPECT_LT(peak(10, 20), peak(45, 55));      // fading in
+  EXPECT_GT(peak(60, 63), 2 * peak(45, 55));  // the click
+}
+
+// --audio device takes the sound card, here SDL's dummy driver; when none opens the game runs
+// silent after one warning.
+TEST_F(DemoTest, TheAudioDeviceOrOneWarningWhenNoneOpens) {
+#if KEL_HAVE_SDL
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Result played = Run(10, "", " --audio device");
+  ASSERT_EQ(played.status, 0) << played.log;
+  EXPECT_EQ(count(played.log, "kel run: sound plays on the device (dummy) at "), 1) << played.log;
+  ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+#endif
+  Result silent = Run(10, "", " --audio device");
+  ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(silent.status, 0) << silent.log;
+  EXPECT_EQ(count(silent.log, "kel run: no sound: "), 1) << silent.log;
+  EXPECT_EQ(count(silent.log, "the game runs silent"), 1) << silent.log;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr AssetTypeEntry kTable[] = {
     {".mat", AssetKind::Material},
     {".wav", AssetKind::AudioClip},
     {".ogg", AssetKind::AudioClip},
+    {".flac", AssetKind::AudioClip},
     {".mixer", AssetKind::AudioMixer},
     {".asset", AssetKind::Font},
 };

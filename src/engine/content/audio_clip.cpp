@@ -59,7 +59,7 @@ DecodedAsset decode_audio_clip(std::string name, std::string_view bytes) {
   SF_VIRTUAL_IO io{mem_length, mem_seek, mem_read, mem_write, mem_tell};
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
-  if (!sf) return {nullptr, std::string("not a readable WAV or Ogg file (") + sf_strerror(nullptr) + ")"};
+  if (!sf) return {nullptr, std::string("not a readable WAV, Ogg or FLAC file (") + sf_strerror(nullptr) + ")"};
   if (info.channels <= 0 || info.channels > 64 || info.samplerate <= 0) {
     sf_close(sf);
     return {nullptr, "the audio file announces " + std::to_string(info.channels) + " channels at " +

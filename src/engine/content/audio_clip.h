@@ -1,4 +1,4 @@
-// Audio clips (.wav, .ogg): the file decoded once with libsndfile into interleaved float samples,
+// Audio clips (.wav, .ogg, .flac): the file decoded once with libsndfile into interleaved float samples,
 // held for playback.
 #pragma once
 

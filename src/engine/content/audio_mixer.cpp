@@ -19,7 +19,17 @@ AudioMixerGroup::AudioMixerGroup(std::string path, float volume_db)
     : Asset(last_part(path)), volume(volume_db), path_(std::move(path)) {}
 
 AudioMixer::AudioMixer(std::string name, std::vector<std::shared_ptr<AudioMixerGroup>> groups)
-    : Asset(std::move(name)), groups_(std::move(groups)) {}
+    : Asset(std::move(name)), groups_(std::move(groups)) {
+  // Parents are listed before their children.
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    const std::string& path = groups_[i]->groupPath();
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) continue;
+    for (size_t j = 0; j < i; ++j) {
+      if (groups_[j]->groupPath() == std::string_view(path).substr(0, slash)) groups_[i]->set_parent(groups_[j]);
+    }
+  }
+}
 
 std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view subPath) const {
   std::vector<std::shared_ptr<AudioMixerGroup>> out;

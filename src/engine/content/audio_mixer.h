@@ -23,9 +23,14 @@ class AudioMixerGroup final : public Asset {
   const std::string& groupPath() const { return path_; }
   // Attenuation in decibels (0: unchanged).
   float volume = 0;
+  // The group this one sends to; nullptr for the root. Set by the mixer that lists both; a group
+  // kept after its mixer still reaches its parents.
+  const AudioMixerGroup* parent() const { return parent_.get(); }
+  void set_parent(std::shared_ptr<const AudioMixerGroup> parent) { parent_ = std::move(parent); }
 
  private:
   std::string path_;
+  std::shared_ptr<const AudioMixerGroup> parent_;
 };
 
 class AudioMixer final : public Asset {

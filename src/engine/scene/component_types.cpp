@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio_registration.h"
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/ui_registration.h"
@@ -13,6 +14,7 @@ ComponentRegistry& component_registry(Runtime& runtime) {
   auto& registry = runtime.add_subsystem(std::make_unique<ComponentRegistry>());
   register_engine_components(registry);
   register_ui_components(registry);
+  register_audio_components(registry);
   return registry;
 }
 

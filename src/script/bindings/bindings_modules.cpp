@@ -14,6 +14,7 @@ void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
 void BindAscii(bridge::Binder& binder);
 void BindI18n(bridge::Binder& binder);
+void BindAudio(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -21,7 +22,7 @@ namespace {
 const BindingsModule kModules[] = {
     {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
     {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n}, {"audio", &BindAudio},
 };
 }  // namespace
 

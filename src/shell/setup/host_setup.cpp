@@ -2,6 +2,7 @@
 
 #include "ascii/ascii_registration.h"
 #include "assets/k4_sprite_atlas_loader.h"
+#include "audio/sound_registration.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
 #include "i18n/i18n_registration.h"
@@ -25,6 +26,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   ui::register_panel_components(registry);
   kel::ascii::register_ascii_components(registry);
   kel::i18n::register_i18n_components(registry);
+  kel::audio::register_sound_components(registry);
 }
 
 void InstallHostHooks() {

@@ -1,5 +1,5 @@
--- The title screen. Enter (or a click on the button) opens the about panel; R restarts the game
--- through the entry scene; Q quits. "aboutButton" and "footer" are injected from the template.
+-- The title screen, with its tune. Enter (or a click on the button) opens the about panel with a
+-- click; R restarts through the entry scene; Q quits. "aboutButton" and "footer" are injected.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -13,15 +13,17 @@ end
 
 function Init()
   aboutButton.onClick:AddListener(open_about)
+  aboutButton.onClick:AddListener(play_click)
   footer.text = FOOTER
 end
 
 function OnPrepareOpen(json)
   footer.text = FOOTER
 end
-
 function Update()
+  start_music()
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
+    play_click()
     open_about()
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
@@ -40,4 +42,50 @@ end
 -- The back key reaches the title only when nothing is in front of it.
 function OnBackKeyPressed()
   footer.text = "Press Q to quit"
+end
+
+-- Sound, through the sound player (made by the main component when it starts, after this panel
+-- opened) and the groups of the mixer "Sounds/b_music/AudioMixer.mixer": 1 Music, 2 Effects.
+local MUSIC, EFFECTS = 1, 2
+local TITLE_ID, CLICK_ID = 1, 100
+local music_started = false
+
+-- Without the mixer's groups every play call fails; the demo then stays silent.
+local function sound_player()
+  local player = host.SoundPlayer.Instance
+  if player and player.mixerGroup.Length > EFFECTS then return player end
+  return nil
+end
+
+local function load_clip(address)
+  local loaded
+  K4.K4AudioClipLoader.Load(address, function(ok, clip)
+    if ok then loaded = clip end
+  end, K4.K4Loader.E_LoadMode.Sync)
+  if not loaded then K4.Log.W("TitlePanel: cannot load {0}", address) end
+  return loaded
+end
+
+-- The tune starts in the first frame that has a sound player, faded in from silence over two
+-- seconds; after a restart the tune already playing goes on.
+function start_music()
+  local player = sound_player()
+  if music_started or not player then return end
+  music_started = true
+  local tune = load_clip("Sounds/b_music/title.ogg")
+  if not tune then return end
+  if player.audioMusicSource.isPlaying and player:GetLastBackgroundMusicID() == TITLE_ID then return end
+  player:PlayBackgroundMusicWithClip(TITLE_ID, MUSIC, tune)
+  player:SetSoundVolumeByTime(0, 0.8, 2)
+end
+
+function play_click()
+  local player = sound_player()
+  if not player then return end
+  if player:Has(CLICK_ID) then
+    player:PlayOneShot(CLICK_ID, EFFECTS)
+  else
+    local sound = load_clip("Sounds/b_music/click.wav")
+    if sound then player:PlayOneShotWithClip(CLICK_ID, EFFECTS, sound) end
+  end
 end
