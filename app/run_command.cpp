@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/source_run.h"
 #include "app/run_audio.h"
+#include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
