@@ -7,6 +7,7 @@ const std::vector<Command>& commands() {
       {"run", run_command},
       {"pack", pack_command},
       {"motion", motion_command},
+      {"actors", actors_command},
   };
   return kCommands;
 }

@@ -18,5 +18,6 @@ const std::vector<Command>& commands();
 int pack_command(std::span<const std::string_view> args);
 int motion_command(std::span<const std::string_view> args);
 int run_command(std::span<const std::string_view> args);
+int actors_command(std::span<const std::string_view> args);
 
 }  // namespace kel::app

@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "  run PACKAGE [options]   boot a game package (see 'kel run --help')\n"
     "  pack SOURCE -o PACKAGE  build a package from a game's source tree\n"
     "  motion ...              build and inspect motion files\n"
+    "  actors ...              build and inspect actor tables\n"
     "\n"
     "options:\n"
     "  -h, --help              show this help and exit\n"
