@@ -1,5 +1,6 @@
-// Stages and gameplay support for scripts: the grid path finder (host.AStar with its nodes,
-// lists and grid) and the geometric test host.MathHelper.IsLineIntersectRectangle. A node crosses
+// Stages and gameplay support for scripts: the fight display (host.FightStage and its four
+// controllers), the grid path finder (host.AStar with its nodes, lists and grid) and the
+// geometric test host.MathHelper.IsLineIntersectRectangle. A node crosses
 // as a host object that keeps its grid alive, so a node or list a script holds stays usable
 // after the finder is given a new map. docs/stage.md describes the surface.
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ascii/ascii_motion_controller.h"
+#include "ascii/ascii_renderer.h"
+#include "engine/base/logger.h"
 #include "engine/base/math.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "stage/a_star.h"
+#include "stage/fight_stage.h"
 #include "stage/math_helper.h"
 
 namespace kel::bindings {
@@ -219,10 +224,58 @@ void BindFinder(Binder& b) {
       .property("rowCount", [](const AStar& a) { return a.rowCount; });
 }
 
+// A script callback as a one-shot callback of the fight display; nil gives none. A script error
+// inside it is logged and the fight goes on.
+FightStage::EndCallback EndCallbackOf(const bridge::LuaFunction& fn) {
+  if (fn.empty()) return nullptr;
+  return [fn] {
+    try {
+      fn.Call();
+    } catch (const std::exception& e) {
+      engine::log().error(std::string("FightStage end callback failed: ") + e.what());
+    }
+  };
+}
+FightStage::EventCallback EventCallbackOf(const bridge::LuaFunction& fn) {
+  if (fn.empty()) return nullptr;
+  return [fn](int32_t type, int32_t value) {
+    try {
+      fn.Call(type, value);
+    } catch (const std::exception& e) {
+      engine::log().error(std::string("FightStage event callback failed: ") + e.what());
+    }
+  };
+}
+
+void BindFight(Binder& b) {
+  using Controller = std::shared_ptr<ASCIIMotionController>;
+  using F = FightStage;
+  b.Class<F, ASCIIRenderer>("FightStage")
+      .method("Init", [](F& f, std::string_view enemyRes) { f.Init(enemyRes); })
+      .method("PlayerAtk",
+              [](F& f, bridge::LuaFunction playerAtkEnd, bridge::LuaFunction eventHandler) {
+                f.PlayerAtk(EndCallbackOf(playerAtkEnd), EventCallbackOf(eventHandler));
+              })
+      .method("EnemyAtk",
+              [](F& f, bridge::LuaFunction enemyAtkEnd, bridge::LuaFunction enemyEventHandler) {
+                f.EnemyAtk(EndCallbackOf(enemyAtkEnd), EventCallbackOf(enemyEventHandler));
+              })
+      .method("Complete", [](F& f) { f.Complete(); })
+      .property(
+          "scene", [](const F& f) { return f.scene; }, [](F& f, Controller c) { f.scene = std::move(c); })
+      .property(
+          "enemy", [](const F& f) { return f.enemy; }, [](F& f, Controller c) { f.enemy = std::move(c); })
+      .property(
+          "playerAtk", [](const F& f) { return f.playerAtk; }, [](F& f, Controller c) { f.playerAtk = std::move(c); })
+      .property(
+          "enemyAtk", [](const F& f) { return f.enemyAtk; }, [](F& f, Controller c) { f.enemyAtk = std::move(c); });
+}
+
 }  // namespace
 
 void BindStage(bridge::Binder& b) {
   BindFinder(b);
+  BindFight(b);
   BindNodes(b);
   b.Static("MathHelper").function("IsLineIntersectRectangle", &MathHelper::IsLineIntersectRectangle);
 }

@@ -10,6 +10,7 @@
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
 #include "shell/shell_registration.h"
+#include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
 #include "ui/panel_registration.h"
 #include "util/util_registration.h"
@@ -22,6 +23,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   shell::register_shell_components(registry);
   ui::register_panel_components(registry);
   kel::ascii::register_ascii_components(registry);
+  kel::stage::register_stage_components(registry);
 }
 
 void InstallHostHooks() {
