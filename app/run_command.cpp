@@ -16,6 +16,7 @@
 #include "app/commands.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
@@ -53,6 +54,7 @@ constexpr const char* kRunUsage =
     "                          text WORDS, quit      (see docs/ui.md)\n"
     "  --log FILE            also append the log to FILE\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
+    "  --debug-lines         draw the engine's debug lines over the screen\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -76,6 +78,7 @@ struct RunOptions {
   bool fixed_dt = false;
   std::optional<std::string> data, screenshot, input, log;
   bool dev = false;
+  bool debug_lines = false;
   engine::ScreenSize size{80, 25};
 };
 
@@ -125,6 +128,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       o.fixed_dt = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--debug-lines") {
+      o.debug_lines = true;
     } else if (a == "--data") {
       if (!(o.data = value("a folder"))) return 2;
     } else if (a == "--screenshot") {
@@ -368,6 +373,7 @@ int run_command(std::span<const std::string_view> args) {
 
   std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
   engine::Runtime& runtime = *runtime_owner;
+  engine::DebugLines::of(runtime).set_shown(o.debug_lines);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <lua.hpp>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 #include "stage/a_star.h"
+#include "stage/debug_draw_helper.h"
 #include "stage/fight_stage.h"
 #include "stage/math_helper.h"
 
@@ -278,6 +280,21 @@ void BindStage(bridge::Binder& b) {
   BindFight(b);
   BindNodes(b);
   b.Static("MathHelper").function("IsLineIntersectRectangle", &MathHelper::IsLineIntersectRectangle);
+  using engine::Color;
+  using engine::Vector3;
+  const Color white{1, 1, 1, 1};
+  b.Static("DebugDrawHelper")
+      .function("DrawTriangle",
+                [white](Vector3 a, Vector3 b, Vector3 c, std::optional<Color> color) {
+                  DebugDrawHelper::DrawTriangle(a, b, c, color.value_or(white));
+                })
+      .function("DrawCircle",
+                [white](Vector3 center, float radius, std::optional<Color> color) {
+                  DebugDrawHelper::DrawCircle(center, radius, color.value_or(white));
+                })
+      .function("DrawBall", [white](Vector3 center, float radius, std::optional<Color> color) {
+        DebugDrawHelper::DrawBall(center, radius, color.value_or(white));
+      });
 }
 
 }  // namespace kel::bindings
