@@ -1,5 +1,5 @@
--- The title screen. Enter (or a click on the button) opens the about panel; R restarts the game
--- through the entry scene; Q quits. "aboutButton" and "footer" are injected from the template.
+-- The title screen. Enter (or a click on the button) opens the about panel; F opens the fight and
+-- M the map screen; R restarts the game through the entry scene; Q quits. "aboutButton" and "footer" are injected from the template.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -23,6 +23,10 @@ end
 function Update()
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
     open_about()
+  elseif Input.GetKeyDown(Key.F) then
+    K4.UIPanelManager.Instance:Open("FightPanel", "")
+  elseif Input.GetKeyDown(Key.M) then
+    K4.UIPanelManager.Instance:Open("MapPanel", "")
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then
