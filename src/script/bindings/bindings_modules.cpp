@@ -19,8 +19,8 @@ namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
-    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
-    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
+    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil},   {"script", &BindScript},
+    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},     {"assets", &BindAssets},
     {"update", &BindUpdate}, {"ascii", &BindAscii}, {"stage", &BindStage},
 };
 }  // namespace
