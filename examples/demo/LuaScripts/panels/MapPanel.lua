@@ -1,7 +1,8 @@
 -- The map screen: a click on a floor cell makes the marker "@" walk there, one cell every few
 -- frames, along the path host.AStar finds around the walls. The walls are in the picture's
 -- template; ROWS below is the same map for the path finder. "map", "mapButton" and "status" are
--- injected from the template.
+-- injected from the template. With kel run --debug-lines the rest of the walk is drawn as debug
+-- lines, with a triangle at its end.
 local K4 = host.K4Engine
 local Vector2 = host.engine.Vector2
 
@@ -65,8 +66,30 @@ function OnPrepareOpen(json)
   status.text = "Click a cell of the map"
 end
 
+-- The centre of a map cell in UI world units (where debug lines are drawn).
+local function cell_centre(column, row)
+  local _, upper_left = map.tmp.rectTransform:GetWorldCorners()
+  return host.engine.Vector3(math.floor(upper_left.x + 0.5) + column + 0.5, upper_left.y - 2 * row - 1, 0)
+end
+
+local LINE = host.engine.Color(1, 0.8, 0.3, 1)
+
+local function draw_rest_of_walk()
+  local from = cell_centre(x, y)
+  for i = next_step, path.Count - 1 do
+    local to = cell_centre(path[i].x, path[i].y)
+    host.engine.Debug.DrawLine(from, to, LINE)
+    from = to
+  end
+  local e = path[path.Count - 1]
+  local c = cell_centre(e.x, e.y)
+  host.DebugDrawHelper.DrawTriangle(host.engine.Vector3(c.x - 1, c.y - 1, 0), host.engine.Vector3(c.x + 1, c.y - 1, 0),
+                                    host.engine.Vector3(c.x, c.y + 1, 0), LINE)
+end
+
 function Update()
   if not path or next_step >= path.Count then return end
+  draw_rest_of_walk()
   wait = wait - 1
   if wait > 0 then return end
   wait = STEP_FRAMES
