@@ -212,6 +212,24 @@ TEST_F(Fight, TheEnemyAttacksWithItsClipOrTheFakeAttack) {
   EXPECT_EQ(Cell(47, 25), 'A');
 }
 
+TEST_F(Fight, APlayerEffectWithoutAnAtkClipFakesTheAttack) {
+  fight->Init("enemy");
+  // Scripts may replace a controller: this one's motion has no "Atk".
+  fight->playerAtk = std::make_shared<ASCIIMotionController>();
+  fight->playerAtk->Init("slime");
+  fight->Init("enemy");  // the controller list takes the replacement
+  Record r;
+  fight->PlayerAtk(r.End(), r.Event());
+  EXPECT_TRUE(fight->playerAtk->fakeAttacking());
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(r.ends, 0);
+  frame();  // the fifth frame ends the fake attack
+  EXPECT_EQ(r.ends, 1);
+  EXPECT_TRUE(r.events.empty());
+  EXPECT_FALSE(fight->enemy->hitting());
+  EXPECT_EQ(fight->playerAtk->GetX(), -100);
+}
+
 TEST_F(Fight, CompleteFreezesThePicture) {
   fight->Init("enemy");
   fight->PlayerAtk(nullptr, nullptr);
