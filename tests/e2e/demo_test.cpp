@@ -41,15 +41,15 @@ class DemoTest : public ::testing::Test {
     std::string log;
   };
   // kel run of the packed demo for `frames` frames with `input` as its input script, on a data
-  // folder of its own (so every run is a first start).
-  Result Run(int frames, const std::string& input) {
+  // folder of its own (so every run is a first start); `options` (" --debug-lines") are added.
+  Result Run(int frames, const std::string& input, const std::string& options = "") {
     const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
-    const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
-                            " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
-                            quoted(*dir_ / (tag + "/data")) + " --screenshot " + quoted(*dir_ / (tag + "/screen.txt")) +
-                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + " > " +
-                            quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
+    const std::string cmd =
+        quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") + " --frontend headless --fixed-dt --frames " +
+        std::to_string(frames) + " --data " + quoted(*dir_ / (tag + "/data")) + " --screenshot " +
+        quoted(*dir_ / (tag + "/screen.txt")) + " --input " + quoted(input_file) + options + " --log " +
+        quoted(*dir_ / (tag + "/log.txt")) + " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
     Result r{run(cmd), {}, {}};
     r.screen = kel::test::read_file(*dir_ / (tag + "/screen.txt"));
     r.log = kel::test::read_file(*dir_ / (tag + "/log.txt"));
@@ -136,6 +136,16 @@ TEST_F(DemoTest, TheMapMarkerWalksToTheClickedCell) {
   Result r = Run(130, "frame 40 key m\nframe 45 click 38 12\n");
   ASSERT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_arrived.txt", r.screen), "");
+}
+
+// The same walk under --debug-lines: the rest of the path and a triangle at its end are drawn
+// over the map.
+TEST_F(DemoTest, DebugLinesShowTheRestOfTheWalk) {
+  Result r = Run(60, "frame 40 key m\nframe 45 click 38 12\n", " --debug-lines");
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_debug_lines.txt", r.screen), "");
+  Result plain = Run(60, "frame 40 key m\nframe 45 click 38 12\n");
+  EXPECT_NE(plain.screen, r.screen);
 }
 
 }  // namespace
