@@ -7,6 +7,8 @@ const std::vector<Command>& commands() {
       {"run", run_command},
       {"pack", pack_command},
       {"motion", motion_command},
+      {"new", new_command},
+      {"lang", lang_command},
       {"actors", actors_command},
   };
   return kCommands;

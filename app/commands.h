@@ -18,6 +18,8 @@ const std::vector<Command>& commands();
 int pack_command(std::span<const std::string_view> args);
 int motion_command(std::span<const std::string_view> args);
 int run_command(std::span<const std::string_view> args);
+int new_command(std::span<const std::string_view> args);
+int lang_command(std::span<const std::string_view> args);
 int actors_command(std::span<const std::string_view> args);
 
 }  // namespace kel::app

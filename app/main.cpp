@@ -16,6 +16,8 @@ constexpr const char* kUsage =
     "  run PACKAGE [options]   boot a game package (see 'kel run --help')\n"
     "  pack SOURCE -o PACKAGE  build a package from a game's source tree\n"
     "  motion ...              build and inspect motion files\n"
+    "  new FOLDER              write the smallest game that runs (then: kel run FOLDER)\n"
+    "  lang build|check ...    build the language database, check a game's texts\n"
     "  actors ...              build and inspect actor tables\n"
     "\n"
     "options:\n"

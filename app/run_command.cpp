@@ -1,5 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
+//                 [--log-level error|warning|info]
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/debug_lines.h"
@@ -24,6 +26,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
+#include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
 namespace kel::app {
@@ -36,7 +39,9 @@ constexpr const char* kRunUsage =
     "usage: kel run PACKAGE [options]\n"
     "\n"
     "Runs a game package: opens its scene \"Entrance\" (or, without one, its first scene by name) and\n"
-    "shows it until the application quits.\n"
+    "shows it until the application quits. PACKAGE may also be a game's source tree (as kel pack reads\n"
+    "it): it is packed into PACKAGE/.kel-cache/package, again whenever a file changed, and --dev then\n"
+    "reads its scripts from the source tree itself.\n"
     "\n"
     "  --frontend auto|terminal|headless\n"
     "                        where to show it: the terminal, or nowhere (headless); auto (the default)\n"
@@ -46,20 +51,28 @@ constexpr const char* kRunUsage =
     "                        deterministic and as fast as the machine allows\n"
     "  --data DIR            the writable data folder (default: the user's data folder + the game)\n"
     "  --dev                 development run: scripts come from the package's plain LuaScripts/ files\n"
+    "                        (the source tree's, for a source tree), and a script saved while the game\n"
+    "                        runs is reloaded into it, its state kept\n"
     "  --screenshot FILE     after the last frame, write the screen to FILE (.txt, .ansi or .png)\n"
     "  --input FILE          feed timed input from FILE, one event a line, e.g.\n"
     "                          frame 3 key F2        press and release a key\n"
     "                          frame 5 click 10 4    click the cell at column 10, row 4 (from 0, top row 0)\n"
     "                          frame 6 scroll 10 4 -1, move C R, down C R, up C R, keydown K, keyup K,\n"
     "                          text WORDS, quit      (see docs/ui.md)\n"
-    "  --log FILE            also append the log to FILE\n"
+    "  --log FILE            also append the log to FILE (every line, whatever --log-level says)\n"
+    "  --log-level LEVEL     the least a log line must be to reach standard error: error, warning or\n"
+    "                        info (default: info headless; warning in the terminal, where the log is\n"
+    "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
     "  --debug-lines         draw the engine's debug lines over the screen\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
     "3 a headless run in which a script error reached the host (so a game's CI catches it),\n"
-    "130 stopped by Ctrl-C.\n";
+    "130 stopped by Ctrl-C.\n"
+    "\n"
+    "In the terminal, a script error shows the error screen (C goes on, R reloads the game, Q quits);\n"
+    "Ctrl-Q quits and Ctrl-C stops at any time, even while a script is stuck in a loop.\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "kel run: %s (try 'kel run --help')\n", message.c_str());
@@ -80,7 +93,15 @@ struct RunOptions {
   bool dev = false;
   bool debug_lines = false;
   engine::ScreenSize size{80, 25};
+  std::optional<engine::LogLevel> log_level;
+  std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
 };
+
+std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
+  for (engine::LogLevel level : {engine::LogLevel::Error, engine::LogLevel::Warning, engine::LogLevel::Info})
+    if (s == engine::to_string(level)) return level;
+  return std::nullopt;
+}
 
 bool parse_size(std::string_view s, engine::ScreenSize& out) {
   const size_t x = s.find('x');
@@ -142,6 +163,11 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (!(o.input = value("an input script"))) return 2;
     } else if (a == "--log") {
       if (!(o.log = value("a file"))) return 2;
+    } else if (a == "--log-level") {
+      auto v = value("error, warning or info");
+      if (!v) return 2;
+      if (!(o.log_level = parse_log_level(*v)))
+        return usage_error("--log-level is error, warning or info, not '" + *v + "'");
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -182,7 +208,7 @@ std::string first_scene(const std::string& package, std::string& why) {
 // once the terminal is back.
 class HeldConsole {
  public:
-  HeldConsole() : held_(std::make_shared<engine::MemorySink>()) {
+  explicit HeldConsole(engine::LogLevel minimum) : minimum_(minimum), held_(std::make_shared<engine::MemorySink>()) {
     engine::log().set_console(nullptr);
     engine::log().add_sink(held_);
   }
@@ -191,11 +217,12 @@ class HeldConsole {
     auto console = std::make_shared<engine::StderrSink>();
     engine::log().set_console(console);
     for (const auto& e : held_->entries()) {
-      if (e.level != engine::LogLevel::Info) console->write(e.level, e.line);
+      if (e.level >= minimum_) console->write(e.level, e.line);
     }
   }
 
  private:
+  engine::LogLevel minimum_;
   std::shared_ptr<engine::MemorySink> held_;
 };
 
@@ -299,10 +326,15 @@ int open_screen(const RunOptions& o, bool use_terminal, Screen& screen) {
   try {
     if (use_terminal) {
       // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
-      if (::isatty(STDERR_FILENO) == 1) screen.held = std::make_unique<HeldConsole>();
-      screen.terminal = std::make_unique<frontend::TerminalFrontend>();
+      if (::isatty(STDERR_FILENO) == 1)
+        screen.held = std::make_unique<HeldConsole>(o.log_level.value_or(engine::LogLevel::Warning));
+      frontend::TerminalOptions options;
+      // The error screen's R: a re-entry, which boots the game again from its (edited) scripts.
+      options.reload = [] { K4Engine::ReEntrance::Start(); };
+      screen.terminal = std::make_unique<frontend::TerminalFrontend>(std::move(options));
       screen.shown = screen.terminal.get();
     } else {
+      if (o.log_level) engine::log().set_console(std::make_shared<engine::StderrSink>(*o.log_level));
       screen.headless = std::make_unique<frontend::HeadlessFrontend>(o.size);
       screen.shown = screen.headless.get();
     }
@@ -319,8 +351,10 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   auto runtime = std::make_unique<engine::Runtime>(clock);
   auto& app = runtime->application();
   app.set_package(o.package);
-  app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(fs::path(o.package).filename().string());
+  const std::string game = fs::path(o.source.empty() ? o.package : o.source).lexically_normal().filename().string();
+  app.persistentDataPath = o.data ? *o.data : engine::default_persistent_path(game.empty() ? "game" : game);
   app.developmentRun = o.dev;
+  app.sourcePath = o.source;
   app.targetFrameRate = 30;
   runtime->set_frontend(&feed);
   // Every host component type, the writable paths and the scripts' module texts, before the
@@ -356,6 +390,14 @@ bool write_last_frame(const frontend::CellBuffer& last, const std::string& path)
 int run_command(std::span<const std::string_view> args) {
   RunOptions o;
   if (int code = parse(args, o); code >= 0) return code;
+  if (is_source_tree(o.package)) {
+    const SourcePack packed = pack_for_run(o.package);
+    if (packed.package.empty())
+      return package_error(o.package, "it is a source tree, and packing it failed: " + packed.error);
+    if (packed.packed) std::fprintf(stderr, "kel run: packed %s into %s\n", o.package.c_str(), packed.package.c_str());
+    o.source = o.package;
+    o.package = packed.package;
+  }
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;

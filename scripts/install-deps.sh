@@ -18,7 +18,7 @@ required=(
   libsndfile1-dev
   libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   python3
   clang-format
   tmux

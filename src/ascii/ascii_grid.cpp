@@ -17,6 +17,20 @@ bool ASCIIGrid::SetTemplate(std::u16string_view units, int32_t xAmount, int32_t 
   return rows_ == wanted_rows;
 }
 
+std::u16string BlankTemplate(int32_t xAmount, int32_t yAmount) {
+  static constexpr std::u16string_view kCell = u"<color=#FFFFFF> ";
+  static constexpr std::u16string_view kRowEnd = u"<color=#FFFFFF>\n";
+  static_assert(kCell.size() == ASCIIGrid::kCellUnits && kRowEnd.size() == ASCIIGrid::kCellUnits);
+  std::u16string out;
+  if (xAmount <= 0 || yAmount <= 0) return out;
+  out.reserve(static_cast<size_t>(yAmount) * (static_cast<size_t>(xAmount) + 1) * ASCIIGrid::kCellUnits);
+  for (int32_t y = 0; y < yAmount; ++y) {
+    for (int32_t x = 0; x < xAmount; ++x) out += kCell;
+    out += kRowEnd;
+  }
+  return out;
+}
+
 void ASCIIGrid::ResetFromTemplate() { CopyUnits(clearChars_.data(), renderChars_.data(), clearChars_.size()); }
 
 // Kept out of the compilers' loop-to-memcpy rewriting, which would bring the library call back.

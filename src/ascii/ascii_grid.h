@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,10 @@ class ASCIIGrid {
   std::vector<char16_t> clearChars_;
   std::vector<char16_t> renderChars_;
 };
+
+// A template of `xAmount` x `yAmount` blank cells, each "<color=#FFFFFF> " and each row ended by
+// "<color=#FFFFFF>\n": what a label holds before the first frame is drawn into it.
+std::u16string BlankTemplate(int32_t xAmount, int32_t yAmount);
 
 // Copies `count` code units. A plain loop of 64-byte steps: glibc's memcpy is known to take a slow
 // path for copies of tens to hundreds of KiB on some of these machines, and the grid copy is one

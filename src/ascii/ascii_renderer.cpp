@@ -9,6 +9,11 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/rect_transform.h"
 
+namespace {
+// A blank template larger than this (a mistyped size) is not made: the grid reports it is short.
+constexpr int64_t kMaxBlankCells = 1 << 20;
+}  // namespace
+
 void ASCIIRenderer::Awake() {
   if (!tmp) tmp = engine::Ref<engine::Text>(GetComponent<engine::Text>());
   engine::Text* text = tmp.get();
@@ -20,6 +25,10 @@ void ASCIIRenderer::Awake() {
     auto loader = K4Engine::K4AssetLoader::Load(kFontPath, {}, K4Engine::K4Loader::E_LoadMode::Sync);
     if (loader && loader->IsDone()) text->font = std::dynamic_pointer_cast<engine::FontAsset>(loader->Result());
   }
+  // A label left empty gets a blank template of the grid's size, so nobody types
+  // xAmount x yAmount cells of markup by hand.
+  if (text->units().empty() && xAmount > 0 && yAmount > 0 && int64_t{xAmount} * yAmount <= kMaxBlankCells)
+    text->SetText(kel::ascii::BlankTemplate(xAmount, yAmount));
   if (!m_Grid.SetTemplate(text->units(), xAmount, yAmount)) {
     // Writes stay inside the rows the template holds; the rest of the grid is not drawn.
     engine::log().error("ASCIIRenderer on '" + gameObject().name() + "': the template holds " +

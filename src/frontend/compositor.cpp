@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/base/char_width.h"
 #include "engine/base/color.h"
 #include "engine/base/utf.h"
 #include "engine/content/asset.h"
@@ -114,6 +115,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
   const uint32_t clear = background(runtime);
   pixels_.assign(cells * 2, clear);
   glyphs_.assign(cells, 0);
+  wide_drawn_ = false;
   glyph_rgba_.resize(cells);
   if (stamp_.size() != cells * 2) {
     stamp_.assign(cells * 2, 0);
@@ -154,6 +156,16 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
       } else {
         *dst = {U'\u2580', up, lo};
       }
+    }
+  }
+  // A wide glyph whose other half was covered (by an image or another label) cannot be shown:
+  // its glyph shows '?', its lone tail a blank.
+  for (int y = 0; wide_drawn_ && y < rows_; ++y) {
+    for (int x = 0; x < columns_; ++x) {
+      Cell& c = out.at(x, y);
+      if (c.glyph != kWideTail && (c.glyph < 0x1100 || engine::glyph_columns(c.glyph) != 2)) continue;
+      const char32_t shown = shown_glyph(out, x, y);
+      if (shown != c.glyph) c.glyph = shown;
     }
   }
 }
@@ -241,9 +253,17 @@ void Compositor::draw_text(engine::Text& text, const Clip& clip) {
     if (tinted) c = engine::multiply(c, engine::to_color32(tint));
     if (c.a == 0) continue;
     const size_t i = static_cast<size_t>(y) * columns_ + x;
+    const uint32_t rgba = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+                          (static_cast<uint32_t>(c.g) << 8) | c.b;
+    if (g.columns == 2) {
+      // Both cells or neither: half of a wide glyph cannot be shown.
+      if (x + 1 >= columns_ || x + 1 >= clip.x1) continue;
+      glyphs_[i + 1] = kWideTail;
+      wide_drawn_ = true;
+      glyph_rgba_[i + 1] = rgba;
+    }
     glyphs_[i] = g.glyph;
-    glyph_rgba_[i] = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
-                     (static_cast<uint32_t>(c.g) << 8) | c.b;
+    glyph_rgba_[i] = rgba;
   }
 }
 

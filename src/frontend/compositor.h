@@ -51,6 +51,7 @@ class Compositor {
   std::vector<uint32_t> pixels_;      // columns x (rows * 2), 0xRRGGBB, top row first
   std::vector<char32_t> glyphs_;      // per cell; 0: none
   std::vector<uint32_t> glyph_rgba_;  // per cell: 0xAARRGGBB of the glyph
+  bool wide_drawn_ = false;           // a two-column glyph was laid this frame
   std::vector<uint32_t> stamp_;       // per pixel: the graphic that drew it last
   uint32_t stamp_id_ = 0;
   engine::UIDrawList list_;

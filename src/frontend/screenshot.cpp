@@ -20,9 +20,6 @@ namespace kel::frontend {
 
 namespace {
 
-// What a cell may safely show: anything that is not exactly one column wide becomes '?'.
-char32_t printable(char32_t g) { return engine::glyph_columns(g) == 1 ? g : U'?'; }
-
 bool write_file(const std::string& path, const std::string& bytes, std::string& error) {
   const std::string tmp = path + ".tmp";
   {
@@ -55,11 +52,15 @@ class CellFont {
   CellFont(const CellFont&) = delete;
   CellFont& operator=(const CellFont&) = delete;
 
-  // Reads the font file; false with `error` set when it cannot be read or is not a font.
-  bool open(const std::string& path, std::string& error) {
+  // Reads the font file; false with `error` set when it cannot be read or is not a font. Each
+  // glyph takes `cells` cells (2 for the wide glyphs' font), scaled so that an ideograph fills them.
+  bool open(const std::string& path, std::string& error, int cells = 1) {
+    cells_ = cells;
+    cw = kPngCellWidth * cells;
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-      error = "cannot read the font '" + path + "' (install fonts-dejavu-core)";
+      error = "cannot read the font '" + path + "' (install " +
+              (cells == 1 ? "fonts-dejavu-core" : "fonts-wqy-microhei") + ")";
       return false;
     }
     bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -80,13 +81,15 @@ class CellFont {
   }
 
  private:
-  static constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
+  static constexpr int ch = kPngCellHeight;
+  int cw = kPngCellWidth;
+  int cells_ = 1;
 
   // The em size whose advance fills a cell's width, and the baseline that centres the text
   // vertically in a cell.
   void measure() {
     int advance = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&font_, 'M', &advance, &lsb);
+    stbtt_GetCodepointHMetrics(&font_, cells_ == 1 ? 'M' : 0x56FD, &advance, &lsb);  // 国 for the wide font
     scale_ = advance > 0 ? static_cast<float>(cw) / static_cast<float>(advance)
                          : stbtt_ScaleForPixelHeight(&font_, static_cast<float>(ch));
     int ascent = 0, descent = 0, gap = 0;
@@ -169,9 +172,10 @@ void draw_block(RgbImage& image, int ox, int oy, char32_t g, const Cell& c) {
   }
 }
 
-// Any other glyph: its coverage mixes the cell's foreground over its background.
-void draw_glyph(RgbImage& image, int ox, int oy, const std::vector<uint8_t>& m, const Cell& c) {
-  constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
+// Any other glyph: its coverage mixes the cell's foreground over its background, across
+// `cells` cells.
+void draw_glyph(RgbImage& image, int ox, int oy, const std::vector<uint8_t>& m, const Cell& c, int cells = 1) {
+  const int cw = kPngCellWidth * cells, ch = kPngCellHeight;
   for (int y = 0; y < ch; ++y) {
     for (int x = 0; x < cw; ++x) {
       const unsigned a = m[static_cast<size_t>(y * cw + x)];
@@ -184,14 +188,23 @@ void draw_glyph(RgbImage& image, int ox, int oy, const std::vector<uint8_t>& m, 
   }
 }
 
-void draw_cells(const CellBuffer& screen, CellFont& font, RgbImage& image) {
+void draw_cells(const CellBuffer& screen, CellFont& font, CellFont* wide, RgbImage& image) {
   for (int cy = 0; cy < screen.height(); ++cy) {
     for (int cx = 0; cx < screen.width(); ++cx) {
       const Cell& c = screen.at(cx, cy);
-      const char32_t g = printable(c.glyph);
+      const char32_t g = shown_glyph(screen, cx, cy);
       const int ox = cx * kPngCellWidth, oy = cy * kPngCellHeight;
+      if (g == kWideTail) continue;  // drawn with its glyph
       if (is_block(g)) {
         draw_block(image, ox, oy, g, c);
+      } else if (engine::glyph_columns(g) == 2) {
+        // Across its two cells, from the wide font; without one, the missing glyph in each.
+        if (wide) {
+          draw_glyph(image, ox, oy, wide->mask(g), c, 2);
+        } else {
+          draw_glyph(image, ox, oy, font.mask(U'?'), c);
+          draw_glyph(image, ox + kPngCellWidth, oy, font.mask(U'?'), c);
+        }
       } else {
         draw_glyph(image, ox, oy, font.mask(g), c);
       }
@@ -208,7 +221,8 @@ std::string to_text(const CellBuffer& screen) {
     const size_t start = out.size();
     size_t kept = start;  // the end of the row without its trailing blanks
     for (int x = 0; x < screen.width(); ++x) {
-      const char32_t g = printable(screen.at(x, y).glyph);
+      const char32_t g = shown_glyph(screen, x, y);
+      if (g == kWideTail) continue;  // the glyph before it covers this cell too
       engine::append_utf8(out, g);
       if (g != U' ') kept = out.size();
     }
@@ -224,7 +238,8 @@ std::string to_ansi(const CellBuffer& screen) {
     uint32_t fg = 0xFFFFFFFF, bg = 0xFFFFFFFF;
     for (int x = 0; x < screen.width(); ++x) {
       const Cell& c = screen.at(x, y);
-      const char32_t g = printable(c.glyph);
+      const char32_t g = shown_glyph(screen, x, y);
+      if (g == kWideTail) continue;
       const bool need_fg = g != U' ' && c.fg != fg;
       if (need_fg || c.bg != bg) {
         out += "\x1b[";
@@ -248,16 +263,26 @@ std::string to_ansi(const CellBuffer& screen) {
   return out;
 }
 
-bool write_png(const CellBuffer& screen, const std::string& path, std::string& error, const std::string& font_path) {
+bool write_png(const CellBuffer& screen, const std::string& path, std::string& error, const std::string& font_path,
+               const std::string& wide_font_path) {
   CellFont font;
   if (!font.open(font_path, error)) return false;
+  // The wide font is read only when a wide glyph is on the screen; without it, each of those
+  // shows the missing glyph in both its cells.
+  bool any_wide = false;
+  for (int y = 0; y < screen.height() && !any_wide; ++y) {
+    for (int x = 0; x < screen.width() && !any_wide; ++x) any_wide = shown_glyph(screen, x, y) == kWideTail;
+  }
+  CellFont wide;
+  std::string wide_error;
+  const bool have_wide = any_wide && wide.open(wide_font_path, wide_error, 2);
   const int W = screen.width() * kPngCellWidth, H = screen.height() * kPngCellHeight;
   if (W <= 0 || H <= 0) {
     error = "the screen is empty";
     return false;
   }
   RgbImage image(W, H);
-  draw_cells(screen, font, image);
+  draw_cells(screen, font, have_wide ? &wide : nullptr, image);
   std::string png;
   if (!image.encode(png, error)) return false;
   return write_file(path, png, error);

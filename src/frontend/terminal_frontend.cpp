@@ -7,14 +7,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/base/interrupt.h"
 #include "engine/object/runtime.h"
+#include "engine/ui/canvas_scaler.h"
 #include "frontend/cell_coordinates.h"
 #include "frontend/terminal_encoder.h"
+#include "frontend/terminal_reader.h"
 
 namespace kel::frontend {
 
@@ -22,8 +27,6 @@ namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
 constexpr char kLeave[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-constexpr char kCtrlQ = 0x11;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -60,10 +63,14 @@ void die_by(int sig) {
 }
 
 void on_stop(int sig) {
-  // The first asks the application to quit at the end of its frame; a second one forces it.
+  // The first asks the application to quit at the end of its frame (and a running script to
+  // stop); a second one forces it.
   const sig_atomic_t earlier = g_terminal.stops;
   g_terminal.stops = earlier + 1;
-  if (earlier == 0) return;
+  if (earlier == 0) {
+    engine::request_script_interrupt();
+    return;
+  }
   die_by(sig);
 }
 
@@ -130,11 +137,21 @@ TerminalFrontend::TerminalFrontend(TerminalOptions options) : options_(options) 
   install(SIGTSTP, on_suspend);
   enter();
   refresh_size();
+  reader_ = std::make_unique<TerminalReader>(options_.input_fd);
 }
 
 TerminalFrontend::~TerminalFrontend() { restore(); }
 
 bool TerminalFrontend::interrupted() const { return options_.setup_terminal && g_terminal.stops > 0; }
+
+void TerminalFrontend::take_error_screen_key(const TerminalEvent& event) {
+  switch (error_screen_.key(event)) {
+    case ErrorScreen::Action::None: break;
+    case ErrorScreen::Action::Continue: full_redraw_ = true; break;
+    case ErrorScreen::Action::Reload: reload_ = true; break;
+    case ErrorScreen::Action::Quit: quit_key_ = true; break;
+  }
+}
 
 void TerminalFrontend::enter() {
   if (g_terminal.have_termios) {
@@ -155,6 +172,7 @@ void TerminalFrontend::enter() {
 
 void TerminalFrontend::restore() {
   if (!options_.setup_terminal || g_terminal.owner != this) return;
+  reader_.reset();  // nothing more is read from a terminal given back
   put_terminal_back();
   for (int sig : kStopSignals) ::sigaction(sig, &g_terminal.previous[sig], nullptr);
   for (int sig : kCrashSignals) ::sigaction(sig, &g_terminal.previous[sig], nullptr);
@@ -187,20 +205,31 @@ void TerminalFrontend::poll_input(engine::Input& input) {
   }
   events_.clear();
   bool got = false;
+  if (reader_) {
+    const std::string bytes = reader_->take();
+    if (!bytes.empty()) {
+      parser_.feed(bytes, events_);
+      got = true;
+    }
+  }
   char buf[4096];
-  for (int reads = 0; reads < 16; ++reads) {
+  for (int reads = 0; !reader_ && reads < 16; ++reads) {
     pollfd p{options_.input_fd, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
     const ssize_t n = ::read(options_.input_fd, buf, sizeof buf);
     if (n <= 0) break;
     // Ctrl-Q is the host's own quit key, whatever the game makes of keys. Its byte (DC1) occurs
     // in no escape sequence and no UTF-8 sequence, so a plain search finds it.
-    if (std::memchr(buf, kCtrlQ, static_cast<size_t>(n))) quit_key_ = true;
+    if (std::memchr(buf, kQuitKeyByte, static_cast<size_t>(n))) quit_key_ = true;
     parser_.feed(std::string_view(buf, static_cast<size_t>(n)), events_);
     got = true;
   }
   if (!got) parser_.idle(events_);
   for (const TerminalEvent& e : events_) {
+    if (error_screen_.showing()) {  // the game gets no input while the screen is up
+      take_error_screen_key(e);
+      continue;
+    }
     switch (e.kind) {
       case TerminalEvent::Kind::Key:
         if (e.key != engine::KeyCode::None) {
@@ -222,9 +251,70 @@ void TerminalFrontend::poll_input(engine::Input& input) {
   }
 }
 
+namespace {
+
+// The smallest screen the game's canvases are laid out for: the largest reference resolution of
+// the scalers that fit a canvas to the screen (UI units: a cell is 1 wide and 2 high).
+engine::ScreenSize canvas_minimum(engine::Runtime& runtime) {
+  engine::ScreenSize need{0, 0};
+  for (const engine::CanvasScaler* scaler : runtime.FindObjectsOfType<engine::CanvasScaler>()) {
+    if (!scaler->isActiveAndEnabled() || scaler->uiScaleMode != engine::CanvasScaler::ScaleMode::ScaleWithScreenSize)
+      continue;
+    const engine::Vector2 ref = scaler->referenceResolution;
+    if (!(ref.x > 0 && ref.y > 0 && ref.x < 100000 && ref.y < 100000)) continue;
+    need.columns = std::max(need.columns, static_cast<int>(std::ceil(ref.x)));
+    need.rows = std::max(need.rows, static_cast<int>(std::ceil(ref.y / 2)));
+  }
+  return need;
+}
+
+void write_line(CellBuffer& out, int y, const std::string& text) {
+  if (y < 0 || y >= out.height()) return;
+  const int x0 = std::max(0, (out.width() - static_cast<int>(text.size())) / 2);
+  for (size_t i = 0; i < text.size() && x0 + static_cast<int>(i) < out.width(); ++i)
+    out.at(x0 + static_cast<int>(i), y) = Cell{static_cast<char32_t>(text[i]), 0xffffff, 0x000000};
+}
+
+}  // namespace
+
+bool TerminalFrontend::draw_too_small(engine::Runtime& runtime) {
+  // Looking the scalers up walks the scenes: once a second, and whenever the size changes.
+  const bool resized = size_.columns != checked_size_.columns || size_.rows != checked_size_.rows;
+  if (resized || ++frames_since_check_ >= 30) {
+    canvas_minimum_ = canvas_minimum(runtime);
+    checked_size_ = size_;
+    frames_since_check_ = 0;
+  }
+  if (size_.columns >= canvas_minimum_.columns && size_.rows >= canvas_minimum_.rows) return false;
+  next_.resize(size_.columns, size_.rows);
+  const int mid = size_.rows / 2;
+  write_line(next_, mid - 1, "The terminal is too small for this game:");
+  write_line(next_, mid,
+             std::to_string(size_.columns) + "x" + std::to_string(size_.rows) + ", it needs " +
+                 std::to_string(canvas_minimum_.columns) + "x" + std::to_string(canvas_minimum_.rows) + ".");
+  write_line(next_, mid + 1, "Make the window larger (Ctrl-Q quits).");
+  return true;
+}
+
 void TerminalFrontend::present(engine::Runtime& runtime) {
-  if ((options_.setup_terminal && g_terminal.stops > 0) || quit_key_) runtime.Quit();
-  compositor_.compose(runtime, size_, next_);
+  if (reader_ && reader_->quit_key()) quit_key_ = true;
+  if ((options_.setup_terminal && g_terminal.stops > 0) || quit_key_) {
+    runtime.Quit();
+    // The quit is under way: a script that runs from here on (OnApplicationQuit) is not stopped.
+    engine::take_script_interrupt();
+  }
+  if (reload_) {
+    reload_ = false;
+    full_redraw_ = true;
+    runtime.forget_failures();  // the reloaded game's failures come up afresh
+    if (options_.reload) options_.reload();
+  }
+  if (error_screen_.update(runtime)) {
+    if (next_.width() != size_.columns || next_.height() != size_.rows) next_.resize(size_.columns, size_.rows);
+    error_screen_.draw(next_);
+  } else if (!draw_too_small(runtime)) {
+    compositor_.compose(runtime, size_, next_);
+  }
   out_.clear();
   TerminalEncoder::encode(shown_, next_, full_redraw_, out_);
   full_redraw_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/logger.h"
+#include "engine/object/runtime.h"
 
 namespace QNBasicProtocolPack {
 
@@ -25,9 +26,9 @@ bool QNBasicProtocolDispather::DealProtocol(_IQNProtocolDealer* _dealer, QNBytes
     if (!dealer) return false;
     return dealer->dispathProtocol(_dealer, &buffer);
   } catch (const std::exception& e) {
-    engine::log().error(e.what());
+    engine::report_failure(e.what());
   } catch (...) {
-    engine::log().error("QNBasicProtocolDispather.DealProtocol: a handler failed with an unknown error");
+    engine::report_failure("QNBasicProtocolDispather.DealProtocol: a handler failed with an unknown error");
   }
   return false;
 }

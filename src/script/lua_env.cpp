@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/base/logger.h"
+#include "script/bridge/chunk_sources.h"
+#include "script/bridge/interrupt_hook.h"
 #include "script/lua_libraries.h"
 
 namespace bridge = kel::bridge;
@@ -72,6 +74,7 @@ LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
   *static_cast<bridge::StateLife**>(lua_getextraspace(L)) = life_.get();
   lua_atpanic(L, &panic);
   lua_setwarnf(L, &warning, life_.get());
+  bridge::install_interrupt_hook(L);
   try {
     bridge::Protected(*life_, [&](lua_State* S) {
       kel::script::OpenScriptLibraries(S);
@@ -136,6 +139,10 @@ void LuaEnv::DoString(std::string_view text, const std::string& chunkName, const
     }
     lua_call(L, 0, 0);
   });
+}
+
+void LuaEnv::SetChunkSource(const std::string& chunkName, std::string source) const {
+  bridge::set_chunk_source(*life_, chunkName, std::move(source));
 }
 
 void LuaEnv::Bind(const std::function<void(bridge::Binder&)>& bind) const {

@@ -56,6 +56,8 @@ class LuaEnv {
   // Runs `text` as the chunk `chunkName`, in `env` when given (else the global environment).
   // Throws ScriptError on a syntax or runtime error, or for precompiled bytecode.
   void DoString(std::string_view text, const std::string& chunkName, const kel::bridge::LuaTable* env = nullptr) const;
+  // Error texts name `source` (the file a person edits) for places in the chunk `chunkName`.
+  void SetChunkSource(const std::string& chunkName, std::string source) const;
   // Binds more host types (tests, tools).
   void Bind(const std::function<void(kel::bridge::Binder&)>& bind) const;
   // A full garbage collection.

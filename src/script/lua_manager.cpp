@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "script/bridge/chunk_sources.h"
 #include "script/bridge/protected_call.h"
 #include "script/bridge/script_table.h"
 #include "script/module_resolution.h"
@@ -46,7 +47,13 @@ void LuaManager::Init() {
   LuaEnv::Options options;
   options.allocator = s_allocator;
   auto env = std::make_shared<LuaEnv>(options);
-  env->AddLoader([](std::string& file) { return LuaManager::GetBytes(file); });
+  // The environment owns its loaders, so the loader may hold it by reference.
+  env->AddLoader([&life = env->life()](std::string& file) {
+    const std::string module = file;  // GetBytes rewrites `file` into the chunk's name
+    std::optional<std::string> text = LuaManager::GetBytes(file);
+    if (text) bridge::set_chunk_source(life, file, kel::script::ModuleSourcePath(module));
+    return text;
+  });
   if (s_Env) s_Env->Dispose();
   s_Env = std::move(env);
 }
@@ -67,6 +74,7 @@ void LuaManager::DoString(const std::string& file, const std::string& chuckName,
     bridge::count_uncaught_script_error();  // a script named a module the game does not have
     throw bridge::ScriptError("cannot find the module '" + file + "' (looked for '" + resolved + "')");
   }
+  env->SetChunkSource(chuckName, kel::script::ModuleSourcePath(file));
   env->DoString(*text, chuckName, table);
 }
 

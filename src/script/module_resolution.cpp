@@ -12,13 +12,28 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     text.replace(at, from.size(), to);
 }
 
-}  // namespace
-
-ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const ModuleFolders& folders) {
+void normalise(std::string& file) {
   std::replace(file.begin(), file.end(), '.', '/');
   if (file == "flatbuffers") file = "global/flatbuffers";
+}
+
+std::string base_name(const std::string& file) {
   const size_t slash = file.rfind('/');
-  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ModuleSourcePath(std::string module) {
+  normalise(module);
+  const std::string base = base_name(module);
+  if (base.starts_with("k4_entrance")) return "bundles/entrance/assets/" + base + ".lua.txt";
+  return "LuaScripts/" + module + ".lua";
+}
+
+ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const ModuleFolders& folders) {
+  normalise(file);
+  const std::string base = base_name(file);
   const bool entrance = base.starts_with("k4_entrance");
 
   switch (mode) {

@@ -26,4 +26,9 @@ struct ModuleFolders {
 // "global/flatbuffers", and in the bundle mode the asset address) for the load mode `mode`.
 ModuleLocation ResolveModule(std::string& file, E_AssetLoadMode mode, const ModuleFolders& folders);
 
+// The file of a game's source tree the module `module` is written in, for messages:
+// "panels.TitlePanel" -> "LuaScripts/panels/TitlePanel.lua"; an entry module ("k4_entrance...")
+// -> "bundles/entrance/assets/k4_entrance....lua.txt".
+std::string ModuleSourcePath(std::string module);
+
 }  // namespace kel::script

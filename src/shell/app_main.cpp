@@ -8,6 +8,7 @@
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "i18n/language_helper.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
 #include "script/lua_manager.h"
@@ -42,9 +43,9 @@ AppMain::Steps AppMain::DefaultSteps() {
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*layer, screen, camera, local)) return;
     ASCIIEffectManager::Instance()->Play(local.x, local.y, 0, 0);
   };
-  // Not built yet; their subsystems fill them in here:
+  s.languageUnInit = [] { LanguageHelper::UnInit(); };
+  // Not built yet; its subsystem fills it in here:
   //   soundInit          SoundManager.Init
-  //   languageUnInit     LanguageHelper.UnInit
   return s;
 }
 

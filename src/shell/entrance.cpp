@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "script/lua_manager.h"
 #include "shell/config/game_config.h"
+#include "shell/development_scripts.h"
 #include "update/assets_version_manager.h"
 #include "util/log.h"
 
@@ -53,9 +54,11 @@ engine::Routine Entrance::InitRoutine() {
   if (!env) co_return;
   Log::I("Entrance: the entry script starts");
   try {
-    env->DoString(text->text(), "entrance");
+    const std::optional<DevelopmentScript> dev = DevelopmentEntryScript(kEntryScript);
+    env->SetChunkSource("entrance", dev ? dev->path : std::string("bundles/") + kEntryScript);
+    env->DoString(dev ? dev->text : text->text(), "entrance");
   } catch (const std::exception& e) {
-    engine::log().error(std::string("Entrance: the entry script failed: ") + e.what());
+    engine::report_failure(std::string("Entrance: the entry script failed: ") + e.what());
   }
 }
 

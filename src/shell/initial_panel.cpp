@@ -5,7 +5,9 @@
 #include "assets/k4_asset_loader.h"
 #include "engine/base/logger.h"
 #include "engine/content/asset.h"
+#include "engine/object/runtime.h"
 #include "script/lua_manager.h"
+#include "shell/development_scripts.h"
 #include "ui/panel_script_env.h"
 
 namespace bridge = kel::bridge;
@@ -17,8 +19,11 @@ void InitialPanel::Awake() {
     m_ScriptEvn = kel::ui::MakePanelScriptEnv(*this, m_Injections);
     luaLoader = K4AssetLoader::Load(kScript, {}, K4Loader::E_LoadMode::Sync);
     if (luaLoader && luaLoader->IsDone()) {
-      if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result()))
-        LuaManager::Env()->DoString(text->text(), "InitialPanel", &m_ScriptEvn);
+      if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(luaLoader->Result())) {
+        const std::optional<DevelopmentScript> dev = DevelopmentEntryScript(kScript);
+        LuaManager::Env()->SetChunkSource("InitialPanel", dev ? dev->path : std::string("bundles/") + kScript);
+        LuaManager::Env()->DoString(dev ? dev->text : text->text(), "InitialPanel", &m_ScriptEvn);
+      }
     }
     bridge::LuaFunction init = kel::ui::PanelScriptFunction(m_ScriptEvn, "Init");
     if (init.empty()) throw bridge::ScriptError("no such function Init");
@@ -26,7 +31,7 @@ void InitialPanel::Awake() {
     m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
   } catch (const std::exception& e) {
     // The set-up stops here; OnDestroy stays unbound.
-    engine::log().error(std::string("InitialPanel: the set-up failed: ") + e.what());
+    engine::report_failure(std::string("InitialPanel: the set-up failed: ") + e.what());
   }
 }
 
@@ -43,7 +48,7 @@ void InitialPanel::OnDisable() {
     try {
       onDestroy.Call();
     } catch (const std::exception& e) {
-      engine::log().error(std::string("InitialPanel: OnDestroy failed: ") + e.what());
+      engine::report_failure(std::string("InitialPanel: OnDestroy failed: ") + e.what());
     }
   }
   m_ScriptEvn.reset();

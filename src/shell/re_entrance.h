@@ -27,8 +27,6 @@ class ReEntrance {
   static engine::Routine LaunchRoutine();
   // Loads a scene in the background and waits until it has loaded; `loaded` stays false (logged
   // by the scene manager) when the package has no such scene or it cannot be read.
-  // Loads a scene in the background and waits until it has loaded; false (logged) when the
-  // package has no such scene.
   static engine::Routine LoadAndWait(const char* scene, bool* loaded);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/base/logger.h"
 #include "engine/object/game_object.h"
 #include "engine/object/runtime.h"
+#include "script/hot_patch.h"
 #include "script/lua_manager.h"
 #include "ui/panel_script_env.h"
 
@@ -27,18 +28,35 @@ void UIPanel::Awake() {
     init.Call();
   } catch (const std::exception& e) {
     // The set-up stops here: the panel's other functions stay unbound.
-    engine::log().error("UIPanel " + m_LuaPanelName + ": the set-up of " + module + " failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName + ": the set-up of " + module +
+                                          " failed: " + e.what());
     return;
   }
   try {
-    m_LuaUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "Update");
-    m_LuaLateUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "LateUpdate");
-    m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
-    m_LuaOnPrepareOpen = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareOpen");
-    m_OnBackKeyPressed = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnBackKeyPressed");
+    bind_functions();
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": reading the script's functions failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName +
+                                          ": reading the script's functions failed: " + e.what());
   }
+}
+
+void UIPanel::bind_functions() {
+  m_LuaUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "Update");
+  m_LuaLateUpdate = kel::ui::PanelScriptFunction(m_ScriptEvn, "LateUpdate");
+  m_LuaOnDestroy = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnDestroy");
+  m_LuaOnPrepareOpen = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareOpen");
+  m_OnBackKeyPressed = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnBackKeyPressed");
+}
+
+void UIPanel::ReloadScript() {
+  if (m_UnInited || m_ScriptEvn.empty()) return;
+  const auto& env = LuaManager::Env();
+  if (!env) throw bridge::ScriptError("no interpreter");
+  bridge::LuaTable fresh = kel::ui::MakePanelScriptEnv(*this, m_Injections);
+  LuaManager::Instance()->DoString("panels/" + m_LuaPanelName, m_LuaPanelName, &fresh);
+  kel::script::HotPatch(*env, m_ScriptEvn, fresh);
+  bind_functions();
+  call(kel::ui::PanelScriptFunction(m_ScriptEvn, "OnReload"), "OnReload");
 }
 
 void UIPanel::call(const bridge::LuaFunction& fn, const char* what) {
@@ -70,7 +88,8 @@ void UIPanel::Close() {
   try {
     onClose = kel::ui::PanelScriptFunction(m_ScriptEvn, "OnPrepareClose");
   } catch (const std::exception& e) {
-    engine::log().error("UIPanel " + m_LuaPanelName + ": looking up OnPrepareClose failed: " + e.what());
+    gameObject().runtime().report_failure("UIPanel " + m_LuaPanelName +
+                                          ": looking up OnPrepareClose failed: " + e.what());
   }
   call(onClose, "OnPrepareClose");
 }

@@ -45,6 +45,11 @@ class UIPanel : public engine::Behaviour {
   void Close();
   // Calls the script's "OnBackKeyPressed" if it has one.
   void OnKeyBackPress();
+  // Runs the panel's script again after it was edited (live reload): the new chunk runs in a new
+  // environment that is then patched into the panel's own (hot_patch.h: new functions in, data
+  // kept), the held functions are looked up again and the script's "OnReload" is called if it has
+  // one. Throws bridge::ScriptError, the old code still in place, when the new text fails.
+  void ReloadScript();
   // The tear-down, once: "OnPrepareClose", then "OnDestroy"; the script functions and the
   // environment are dropped. Later calls do nothing.
   virtual void UnInit();
@@ -55,6 +60,8 @@ class UIPanel : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  // Looks up the held frame and event functions in the environment.
+  void bind_functions();
   // Calls a held script function; a failure is logged with the panel's name, never thrown.
   void call(const kel::bridge::LuaFunction& fn, const char* what);
   void call(const kel::bridge::LuaFunction& fn, const char* what, const std::string& arg);

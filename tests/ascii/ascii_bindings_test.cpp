@@ -97,7 +97,9 @@ TEST_F(AsciiBindings, AFailingLuaListenerIsLoggedAndTheMotionGoesOn) {
     picture:AddMotionEndListener("hitter", function() error("boom") end)
   )lua");
   for (int i = 0; i < 6; ++i) frame();
-  EXPECT_GE(log.count("ASCII motion end listener failed"), 2) << log.text();
+  // Called again at every end, logged once (the repeats are counted).
+  EXPECT_GE(rt.failure_count(), 2u);
+  EXPECT_EQ(log.count("ASCII motion end listener failed"), 1) << log.text();
   EXPECT_NE(log.text().find("boom"), std::string::npos);
 }
 

@@ -132,6 +132,21 @@ TEST_F(Renderer, AControllerAppendedDuringTheTickIsUpdatedInTheSameTick) {
   EXPECT_EQ(Shown(), "12..\n....\n");
 }
 
+TEST_F(Renderer, AnEmptyLabelGetsABlankTemplateOfTheGridsSize) {
+  engine::LogCapture log;
+  auto& rect = make_rect(rt, "Blank", *label->transform().parent(), fill());
+  auto& blank = rect.gameObject().AddComponent<engine::Text>();
+  blank.font = std::make_shared<engine::FontAsset>();
+  TestRenderer& r = AddRenderer(rect.gameObject());
+  EXPECT_FALSE(log.contains("too few")) << log.text();
+  EXPECT_EQ(blank.units(), kel::ascii::BlankTemplate(4, 2));
+  EXPECT_EQ(blank.units().size(), 16u * (4 + 1) * 2);
+  r.list() = {Playing(Picture('z', "FFFFFF", {{0, 0}, {3, 1}}))};
+  rt.step(1.0 / 30);
+  EXPECT_EQ(blank.units()[15], u'z');
+  EXPECT_EQ(blank.units()[16 * (3 + 1 * 5) + 15], u'z');
+}
+
 TEST_F(Renderer, ATemplateTooShortForItsGridIsReportedAndDrawnOnlyWhereItHolds) {
   engine::LogCapture log;
   auto& rect = make_rect(rt, "Short", *label->transform().parent(), fill());

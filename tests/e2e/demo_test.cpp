@@ -99,6 +99,24 @@ TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_about.txt", r.screen), "");
 }
 
+TEST_F(DemoTest, TheAboutPanelSwitchesLanguageAndKeepsTheChoice) {
+  const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
+  // L, or a click on the language button (taken once the tap effect has gone).
+  for (const std::string& toggle : {std::string("key l"), std::string("click 52 16")}) {
+    Result zh = Run(kTitleUp + 20, open + "frame " + std::to_string(kTitleUp + 5) + " " + toggle + "\n");
+    ASSERT_EQ(zh.status, 0) << zh.log;
+    EXPECT_EQ(count(zh.log, "DefaultLanguage: en_US"), 1) << zh.log;
+    EXPECT_EQ(count(zh.log, "CacheLanguageType: zh_CN"), 1) << toggle << "\n" << zh.log;
+    EXPECT_EQ(count(zh.log, "关闭UI : AboutPanel"), 1) << zh.log;
+    EXPECT_EQ(kel::test::compare_golden("e2e/demo_about_zh.txt", zh.screen), "") << toggle;
+  }
+  // Twice: back to English.
+  Result en = Run(kTitleUp + 20, open + "frame " + std::to_string(kTitleUp + 5) + " key l\nframe " +
+                                     std::to_string(kTitleUp + 10) + " key l\n");
+  ASSERT_EQ(en.status, 0) << en.log;
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_about.txt", en.screen), "");
+}
+
 TEST_F(DemoTest, ARestartBootsAgainWithANewInterpreterToTheSameScreen) {
   Result r = Run(kTitleUp * 3, "frame " + std::to_string(kTitleUp) + " key r\n");
   ASSERT_EQ(r.status, 0) << r.log;

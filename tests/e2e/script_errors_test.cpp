@@ -34,11 +34,14 @@ struct Case {
 
 const Case kCases[] = {
     {"syntax error", kTitle, "function Init()", "function Init(", "", 3,
-     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: TitlePanel:15: ')' expected near '.'"},
+     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: LuaScripts/panels/TitlePanel.lua:15: ')' expected "
+     "near '.'"},
     {"runtime error in a button handler", kTitle, "local function open_about()",
-     "local function open_about() error('boom in the handler')", kClickAbout, 3, "TitlePanel:10: boom in the handler"},
+     "local function open_about() error('boom in the handler')", kClickAbout, 3,
+     "LuaScripts/panels/TitlePanel.lua:10: boom in the handler"},
     {"runtime error every frame", kTitle, "function Update()", "function Update() local broken = nil; broken()", "", 3,
-     "times) UIPanel TitlePanel: Update failed: TitlePanel:23: attempt to call a nil value (local 'broken')"},
+     "times) UIPanel TitlePanel: Update failed: LuaScripts/panels/TitlePanel.lua:23: attempt to call a nil value "
+     "(local 'broken')"},
     {"missing module", kTitle, "local K4 = host.K4Engine", "local K4 = host.K4Engine require('no.such.module')", "", 3,
      "module 'no.such.module' not found"},
     {"missing panel script", "LuaScripts/panels/AboutPanel.lua", "", "", kOpenAbout, 3,

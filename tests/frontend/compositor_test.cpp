@@ -231,3 +231,35 @@ TEST(ImmediateGuiLabels, TheFrameRateOverlayDrawsAboveTheUi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Compositor, AWideGlyphTakesItsCellAndTheNext) {
+  text("Wide", *canvas, at({0, 14}, {10, 2}),
+       "a\xE4\xB8\xAD"
+       "b");  // a中b, on the top row
+  const auto& frame = draw();
+  EXPECT_EQ(frame.at(1, 0).glyph, U'\u4E2D');
+  EXPECT_EQ(frame.at(2, 0).glyph, kel::frontend::kWideTail);
+  EXPECT_EQ(frame.at(3, 0).glyph, U'b');
+  EXPECT_EQ(kel::frontend::to_text(frame).substr(0, 6),
+            "a\xE4\xB8\xAD"
+            "b\n");
+  // An image over the glyph's second cell breaks the pair: the first shows the missing glyph.
+  image("Cover", *canvas, at({2, 14}, {1, 2}), kRed);
+  const auto& covered = draw();
+  EXPECT_EQ(covered.at(1, 0).glyph, U'?');
+  EXPECT_NE(covered.at(2, 0).glyph, kel::frontend::kWideTail);
+}
+
+TEST_F(Compositor, AWideGlyphCutByTheClipIsNotDrawn) {
+  auto& mask = kel::test::make_rect(rt, "Mask", *canvas, at({0, 14}, {2, 2}));
+  mask.gameObject().AddComponent<engine::RectMask2D>();
+  text("Wide", mask, at({0, 0}, {10, 2}), "a\xE4\xB8\xAD");  // its second cell lies outside the mask
+  const auto& frame = draw();
+  EXPECT_EQ(frame.at(0, 0).glyph, U'a');
+  EXPECT_NE(frame.at(1, 0).glyph, U'\u4E2D');
+  EXPECT_NE(frame.at(2, 0).glyph, kel::frontend::kWideTail);
+}
+
+}  // namespace

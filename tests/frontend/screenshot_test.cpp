@@ -96,3 +96,55 @@ TEST(Screenshot, FailuresAreReportedAndLeaveNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+using kel::frontend::kWideTail;
+
+CellBuffer wide_sample() {
+  CellBuffer b(5, 1);
+  b.at(0, 0) = {U'a', 0xFFFFFF, 0x000000};
+  b.at(1, 0) = {U'\u4E2D', 0xFF0000, 0x000000};
+  b.at(2, 0) = {kWideTail, 0xFF0000, 0x000000};
+  b.at(3, 0) = {kWideTail, 0xFF0000, 0x000000};  // a tail without its glyph: a blank
+  b.at(4, 0) = {U'b', 0xFFFFFF, 0x000000};
+  return b;
+}
+
+TEST(Screenshot, AWideGlyphIsOneCharacterForItsTwoCells) {
+  EXPECT_EQ(kel::frontend::to_text(wide_sample()), "a\xE4\xB8\xAD b\n");
+  EXPECT_NE(kel::frontend::to_ansi(wide_sample()).find("\xE4\xB8\xAD \x1b[38;2;255;255;255mb"), std::string::npos)
+      << kel::frontend::to_ansi(wide_sample());
+}
+
+TEST(Screenshot, PngDrawsAWideGlyphAcrossItsCellsWithTheCjkFont) {
+  if (!std::filesystem::exists(kel::frontend::kScreenshotWideFont)) GTEST_SKIP() << "no CJK font installed";
+  const std::string path = temp_path("wide.png");
+  std::string error;
+  ASSERT_TRUE(kel::frontend::write_screenshot(wide_sample(), path, error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  // Red ink in both cells of the glyph (中 reaches across the middle), none in the lone tail.
+  auto red_in = [&](int cell) {
+    int inked = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = cell * kel::frontend::kPngCellWidth; x < (cell + 1) * kel::frontend::kPngCellWidth; ++x) {
+        const unsigned char* p = px + (y * w + x) * 3;
+        inked += p[0] >= 0x80 && p[1] == 0 && p[2] == 0;
+      }
+    }
+    return inked;
+  };
+  EXPECT_GT(red_in(1), 10);
+  EXPECT_GT(red_in(2), 10);
+  EXPECT_EQ(red_in(3), 0);
+  stbi_image_free(px);
+  std::remove(path.c_str());
+  // Without the CJK font the glyph is the missing glyph in each cell, and the screenshot is made.
+  ASSERT_TRUE(kel::frontend::write_png(wide_sample(), path, error, kel::frontend::kScreenshotFont, "/nonexistent.ttc"))
+      << error;
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -293,3 +293,31 @@ TEST(TerminalFrontend, OnAPseudoTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+using kel::frontend::kWideTail;
+
+TEST(TerminalEncoder, WritesAWideGlyphOnceForItsTwoCells) {
+  CellBuffer a(6, 1), b(6, 1);
+  b.at(1, 0) = {U'\u4E2D', 0xFFFFFF, 0x000000};
+  b.at(2, 0) = {kWideTail, 0xFFFFFF, 0x000000};
+  b.at(3, 0) = {U'x', 0xFFFFFF, 0x000000};
+  // The glyph moves the cursor two columns: 'x' follows without a cursor move.
+  EXPECT_EQ(encode(a, b), "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE4\xB8\xADx");
+  // Only the tail's colour changed: the whole glyph is written again.
+  CellBuffer c = b;
+  c.at(2, 0).bg = 0x0000FF;
+  EXPECT_EQ(encode(b, c), "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m\xE4\xB8\xAD");
+  // A narrow glyph over the tail: the terminal blanks the wide glyph, so its cell is written too
+  // and, its pair broken, shows '?'.
+  CellBuffer d = b;
+  d.at(2, 0) = {U'y', 0xFFFFFF, 0x000000};
+  EXPECT_EQ(encode(b, d), "\x1b[1;2H\x1b[38;2;255;255;255;48;2;0;0;0m?y");
+  // A lone tail is a blank.
+  CellBuffer e(3, 1);
+  e.at(0, 0) = {kWideTail, 0xFFFFFF, 0x000000};
+  EXPECT_EQ(encode(CellBuffer(3, 1), e), "\x1b[1;1H\x1b[48;2;0;0;0m ");
+}
+
+}  // namespace

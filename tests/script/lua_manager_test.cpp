@@ -132,7 +132,9 @@ TEST_F(LuaManagerTest, DoStringRunsAModuleInTheGivenEnvironment) {
 TEST_F(LuaManagerTest, RequiredModulesAreNamedByTheirResolvedName) {
   package.write("LuaScripts/a/b/c.lua", "local x = 1\nreturn { fail = function() error('inside') end }\n");
   const std::string error = LuaError(env(), "require('a.b.c').fail()");
-  EXPECT_NE(error.find("a/b/c:2: inside"), std::string::npos) << error;
+  // The chunk is named "a/b/c"; the message names the file it came from.
+  RunLua(env(), "assert(debug.getinfo(require('a.b.c').fail, 'S').source == '@a/b/c')");
+  EXPECT_NE(error.find("LuaScripts/a/b/c.lua:2: inside"), std::string::npos) << error;
 }
 
 TEST_F(LuaManagerTest, SearchersArePreloadThenTheHostLoaderAndNeverOtherFiles) {
@@ -187,10 +189,34 @@ TEST_F(LuaManagerTest, TheBundleLayoutReadsModuleTextsFromTheAssetLoader) {
                                              "luascript/b_lua/panels_LoginPanel.lua.txt",
                                              "entrance/assets/k4_entrance_login.lua.txt"}));
   const std::string error = LuaError(env(), "require('panels.Broken')");
-  EXPECT_NE(error.find("luascript/b_lua/panels_Broken.lua.txt:2: in a bundle"), std::string::npos) << error;
+  // Named by the file it is made from, though the chunk keeps its packaged name.
+  EXPECT_NE(error.find("LuaScripts/panels/Broken.lua:2: in a bundle"), std::string::npos) << error;
+  RunLua(env(), "assert(package.loaded['panels.LoginPanel'] ~= nil)");
 
   LuaManager::SetAssetTextReader({});  // no loader plugged in: nothing is found
   EXPECT_NE(LuaError(env(), "require('panels.Other')").find("no host module 'panels.Other'"), std::string::npos);
+}
+
+TEST_F(LuaManagerTest, ErrorsNameTheSourceFileOfEachChunk) {
+  package.write("LuaScripts/panels/Syntax.lua", "function Init()\n  x = = 1\nend\n");
+  package.write("LuaScripts/util/deep.lua", "local M = {}\nfunction M.fail() error('deep down') end\nreturn M\n");
+  package.write("LuaScripts/panels/Calls.lua",
+                "local deep = require('util.deep')\nfunction Go()\n  deep.fail()\nend\n");
+  try {
+    manager().DoString("panels/Syntax", "Syntax", nullptr);
+    ADD_FAILURE() << "a syntax error must fail";
+  } catch (const bridge::ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("LuaScripts/panels/Syntax.lua:2: unexpected symbol near '='"),
+              std::string::npos)
+        << e.what();
+  }
+  manager().DoString("panels/Calls", "Calls", nullptr);
+  const std::string error = LuaError(env(), "Go()");
+  // The message and every traceback line name files, the chunk that ran them keeps its name.
+  EXPECT_NE(error.find("LuaScripts/util/deep.lua:2: deep down"), std::string::npos) << error;
+  EXPECT_NE(error.find("LuaScripts/panels/Calls.lua:3: in function"), std::string::npos) << error;
+  EXPECT_EQ(error.find("Calls:3:"), std::string::npos) << error;
+  RunLua(env(), "assert(debug.getinfo(Go, 'S').source == '@Calls')");
 }
 
 TEST_F(LuaManagerTest, BlockCopyCountsBytesNotElements) {

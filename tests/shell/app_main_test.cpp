@@ -212,11 +212,12 @@ end
   frame();
   EXPECT_EQ(events, (Events{"soundInit", "panelsUpdate", "loadersCollect", "Update 1", "panelsUpdate", "loadersCollect",
                             "Update 2"}));
-  EXPECT_TRUE(log.contains("AppMain: AppMain.Update() failed: entrance/AppMain:7: first frame fails",
+  EXPECT_TRUE(log.contains("AppMain: AppMain.Update() failed: LuaScripts/entrance/AppMain.lua:7: first frame fails",
                            static_cast<int>(engine::LogLevel::Error)))
       << log.text();
   EXPECT_TRUE(log.contains("stack traceback:")) << log.text();
-  EXPECT_TRUE(log.contains("entrance/AppMain:7: in function <entrance/AppMain:4>")) << log.text();
+  EXPECT_TRUE(log.contains("LuaScripts/entrance/AppMain.lua:7: in function <LuaScripts/entrance/AppMain.lua:4>"))
+      << log.text();
 }
 
 TEST_F(AppMainTest, AMissingFunctionFailsThatCallOnly) {

@@ -180,7 +180,8 @@ TEST_F(ConfigFixture, PathsFollowThePackageAndTheWritableFolder) {
   EXPECT_EQ(PathConfig::ExternalStorePath(), "");  // until Init
   EXPECT_EQ(PathConfig::PackResources(), package.path() + "/PackResources/");
   EXPECT_EQ(PathConfig::LuaFilePath_Editor(), package.path() + "/LuaScripts/");
-  EXPECT_EQ(PathConfig::ProjectAssetPkgRes(), "Assets/PackResources/");
+  // The package's, not the working directory's.
+  EXPECT_EQ(PathConfig::ProjectAssetPkgRes(), package.path() + "/Assets/PackResources/");
   PathConfig::Init();
   EXPECT_EQ(PathConfig::ExternalStorePath(), package.path() + "/data/");
   EXPECT_EQ(PathConfig::LuaFilePath_Release(), package.path() + "/data/Lua/");

@@ -58,18 +58,6 @@ DemoPackage PackDemo(const fs::path& dir) {
   const fs::path log = dir / "pack-demo.log";
   fs::remove_all(source);
   fs::copy(fs::path(KEL_SOURCE_DIR) / "examples" / "demo", source, fs::copy_options::recursive);
-  fs::create_directories(source / "bundles" / "ascii" / "b_motions");
-  std::vector<fs::path> art;
-  for (const auto& e : fs::directory_iterator(source / "art")) {
-    if (e.path().extension() == ".txt") art.push_back(e.path());
-  }
-  std::sort(art.begin(), art.end());
-  for (const auto& a : art) {
-    const fs::path out = source / "bundles" / "ascii" / "b_motions" / (a.stem().string() + ".bytes");
-    if (!run(quoted(KEL_BINARY) + " motion build " + quoted(a.string()) + " -o " + quoted(out.string()), log)) {
-      return {"", slurp(log)};
-    }
-  }
   const fs::path package = dir / "demo";
   if (!run(quoted(KEL_BINARY) + " pack " + quoted(source.string()) + " -o " + quoted(package.string()), log)) {
     return {"", slurp(log)};

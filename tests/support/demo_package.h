@@ -1,7 +1,7 @@
-// The demo game packed the way the build packs it (examples/CMakeLists.txt): examples/demo copied,
-// each art/NAME.txt built by kel motion build into bundles/ascii/b_motions/NAME.bytes, then kel
-// pack. And the title panel's animated slime as a region of a screen (.txt), so that tests of the
-// title screen at different frames can set it aside or look at it alone.
+// The demo game packed the way the build packs it (examples/CMakeLists.txt): examples/demo copied
+// and packed by kel pack (which builds each art/NAME.txt into the motion ascii/b_motions/NAME.bytes). And the title
+// panel's animated slime as a region of a screen (.txt), so that tests of the title screen at different frames can set
+// it aside or look at it alone.
 #pragma once
 
 #include <filesystem>

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/md5.h"
+#include "pack/derived_art.h"
+#include "lang/language_table.h"
 #include "pack/digest.h"
 #include "pack/signing.h"
 #include "pack/zip_writer.h"
@@ -54,7 +56,7 @@ void copy_tree(const fs::path& from, const fs::path& to) {
 // The output folder is emptied of what a pack writes; anything else in it is refused rather
 // than deleted, so a mistyped -o never wipes a user's folder.
 void prepare_output(const fs::path& out) {
-  static const char* const kOwned[] = {"StreamingAssets", "Resources", "Scenes", "LuaScripts", "Assets"};
+  static const char* const kOwned[] = {"StreamingAssets", "Resources", "Scenes", "LuaScripts", "Assets", "PackResources"};
   std::error_code ec;
   if (fs::exists(out, ec)) {
     if (!fs::is_directory(out)) throw PackError("output '" + out.string() + "' exists and is not a folder");
@@ -69,10 +71,44 @@ void prepare_output(const fs::path& out) {
   fs::create_directories(out);
 }
 
+// The bundle and asset the language database is loaded from, and its place in the
+// local-resources layout (PACKAGE/PackResources/RefData/b_language/language.txt).
+constexpr const char* kLanguageBundle = "refdata/b_language";
+constexpr const char* kLanguageAsset = "language.txt";
+constexpr const char* kLanguageDevPath = "PackResources/RefData/b_language/language.txt";
+
+// SOURCE/lang/*.tsv as the language database, added to its bundle; empty when there is none.
+std::vector<uint8_t> add_language_database(SourceTree& tree, const fs::path& source) {
+  lang::LanguageTable table;
+  try {
+    table = lang::read_tsv_folder((source / "lang").string());
+  } catch (const lang::LangError& e) {
+    throw PackError(e.what());
+  }
+  if (table.languages.empty()) return {};
+  SourceBundle& bundle = tree.bundles[kLanguageBundle];
+  bundle.name = kLanguageBundle;
+  for (const auto& asset : bundle.assets) {
+    if (asset.name == kLanguageAsset) {
+      throw PackError("'" + asset.source_path + "' and SOURCE/lang/*.tsv both make " + kLanguageBundle + "/" +
+                      kLanguageAsset + "; keep one");
+    }
+  }
+  SourceAsset asset;
+  asset.name = kLanguageAsset;
+  asset.bytes = lang::build_database(table);
+  bundle.assets.push_back(asset);
+  std::sort(bundle.assets.begin(), bundle.assets.end(),
+            [](const SourceAsset& a, const SourceAsset& b) { return a.name < b.name; });
+  return asset.bytes;
+}
+
 }  // namespace
 
 PackResult pack(const PackOptions& options) {
   SourceTree tree = read_source_tree(options.source);
+  add_art_motions(tree, options.source);
+  const std::vector<uint8_t> language = add_language_database(tree, options.source);
   std::optional<std::string> secret;
   if (options.secret_key_file) {
     std::ifstream in(*options.secret_key_file);
@@ -106,7 +142,9 @@ PackResult pack(const PackOptions& options) {
   for (const auto& [name, bundle] : tree.bundles) {
     if (options.progress) options.progress(++index, count, name);
     Entries entries;
-    for (const auto& asset : bundle.assets) entries.emplace(asset.name, read_file(asset.source_path));
+    for (const auto& asset : bundle.assets) {
+      entries.emplace(asset.name, asset.source_path.empty() ? asset.bytes : read_file(asset.source_path));
+    }
     const fs::path file = streaming / name;
     fs::create_directories(file.parent_path());
     write_zip(file.string(), entries);
@@ -144,6 +182,8 @@ PackResult pack(const PackOptions& options) {
       write_file(out / "Assets" / "PackResources" / rel, bytes.data(), bytes.size());
     }
   }
+
+  if (!language.empty()) write_file(out / kLanguageDevPath, language.data(), language.size());
 
   const std::string version_text = version.dump();
   if (secret) {

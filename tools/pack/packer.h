@@ -6,6 +6,8 @@
 //   PACKAGE/StreamingAssets/AssetsVersion.json.sig  with a signing key
 //   PACKAGE/Resources, Scenes, LuaScripts     copied from the source
 //   PACKAGE/Assets/PackResources/...          the bundles' .lua.txt files, for development runs
+//   PACKAGE/PackResources/RefData/b_language/language.txt  the language database (from SOURCE/lang/*.tsv,
+//                                             also the asset refdata/b_language/language.txt), for --dev
 //
 // The same source gives the same bytes.
 #pragma once

@@ -62,7 +62,7 @@ void scan_bundles(const fs::path& bundles_root, SourceTree& tree) {
         throw PackError(generic(e.path()) + ": unknown asset type '" + e.path().extension().string() +
                         "' (known: " + known_extensions() + ")");
       }
-      bundle.assets.push_back({file, generic(e.path())});
+      bundle.assets.push_back({file, generic(e.path()), {}});
       has_files = true;
     }
     if (!has_files) {
@@ -89,7 +89,7 @@ void scan_lua(const fs::path& lua_root, SourceTree& tree) {
     if (!e.is_regular_file() || e.path().extension() != ".lua") continue;
     std::string module = generic(fs::relative(e.path(), lua_root));
     module.resize(module.size() - 4);
-    modules.push_back({module_asset_name(module), generic(e.path())});
+    modules.push_back({module_asset_name(module), generic(e.path()), {}});
   }
   if (modules.empty()) return;
   auto& bundle = tree.bundles[kBundle];

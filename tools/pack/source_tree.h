@@ -5,6 +5,8 @@
 //                                         {"dependencies": ["other/bundle", ...]}
 //   SOURCE/LuaScripts/**/*.lua            the game's modules, also packed into "luascript/b_lua"
 //   SOURCE/Resources, SOURCE/Scenes       copied as they are
+//   SOURCE/art/NAME.txt|.xp               built into the motion ascii/b_motions/NAME.bytes (derived_art.h)
+//   SOURCE/lang/*.tsv                     the game's texts, built into the language database
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,9 @@ struct PackError : std::runtime_error {
 };
 
 struct SourceAsset {
-  std::string name;         // the asset's name inside its bundle ("LoginPanel.prefab")
-  std::string source_path;  // the file it comes from
+  std::string name;            // the asset's name inside its bundle ("LoginPanel.prefab")
+  std::string source_path;     // the file it comes from; empty for an asset the pack makes
+  std::vector<uint8_t> bytes;  // the made asset's bytes
 };
 
 struct SourceBundle {

@@ -30,6 +30,14 @@ bool FontAsset::HasCharacter(char32_t cp) const {
   return it != ranges_.begin() && cp <= std::prev(it)->second;
 }
 
+bool FontAsset::HasWideCharacter(char32_t cp) const {
+  if (glyph_columns(cp) != 2) return false;
+  if (ranges_.empty()) return true;
+  auto it =
+      std::upper_bound(ranges_.begin(), ranges_.end(), cp, [](char32_t v, const GlyphRange& r) { return v < r.first; });
+  return it != ranges_.begin() && cp <= std::prev(it)->second;
+}
+
 char32_t FontAsset::glyph_for_slow(char32_t cp) const { return HasCharacter(cp) ? cp : missing_; }
 
 const std::shared_ptr<const FontAsset>& FontAsset::default_font() {

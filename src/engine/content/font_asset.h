@@ -30,6 +30,9 @@ class FontAsset : public Asset {
   void set_missingGlyph(char32_t glyph);
 
   bool HasCharacter(char32_t cp) const;
+  // Whether the font has `cp` as a glyph two cells wide (an East Asian wide or full-width form):
+  // text laid out with wide glyphs shows it across two cells.
+  bool HasWideCharacter(char32_t cp) const;
   // What a cell shows for `cp`: the code point itself when the font has it and it takes exactly
   // one cell, else the missing glyph.
   char32_t glyph_for(char32_t cp) const {

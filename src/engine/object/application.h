@@ -21,6 +21,9 @@ class Application {
 
   // A development run (kel run --dev): scripts come from the package's plain files.
   bool developmentRun = false;
+  // The game's source tree when the package was packed from it for this run (kel run SOURCE):
+  // a development run then reads the scripts from there. Empty otherwise.
+  std::string sourcePath;
 
   int targetFrameRate = -1;  // -1: as fast as the frontend allows
   bool isFocused = true;

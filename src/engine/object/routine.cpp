@@ -69,11 +69,11 @@ void RoutineScheduler::advance(RoutineState& state) {
     try {
       more = top->MoveNext();
     } catch (const std::exception& e) {
-      log().error(std::string("routine failed: ") + e.what());
+      report_failure(std::string("routine failed: ") + e.what());
       finish(state);
       return;
     } catch (...) {
-      log().error("routine failed with an unknown error");
+      report_failure("routine failed with an unknown error");
       finish(state);
       return;
     }

@@ -30,10 +30,26 @@ void Runtime::report_failure(std::string line) {
   auto it = failures_.find(line);
   if (it != failures_.end()) {
     ++it->second;  // the same failure again (an Update failing every frame): counted, not logged
+    if (latest_.line == line) ++latest_.times;
     return;
   }
   log().error(line);
+  latest_ = {line, 1, latest_.serial + 1};
   if (failures_.size() < kMaxRememberedFailures) failures_.emplace(std::move(line), 1);
+}
+
+void Runtime::forget_failures() {
+  report_repeats();
+  latest_.line.clear();
+  latest_.times = 0;
+}
+
+void report_failure(std::string line) {
+  if (Runtime* rt = Runtime::current()) {
+    rt->report_failure(std::move(line));
+  } else {
+    log().error(line);
+  }
 }
 
 void Runtime::report_repeats() {

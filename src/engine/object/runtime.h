@@ -5,6 +5,7 @@
 // lookups such as MonoSingleton go through it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,13 @@ namespace engine {
 // order (scenes replace the open ones, then resource and bundle requests complete); every other
 // hook runs after them, in the order added.
 enum class EndOfFrame { SceneLoads, ResourceLoads, BundleLoads, Hooks };
+
+class Runtime;
+
+// Reports `line` to the current engine instance (Runtime::report_failure), or logs it as an
+// error when there is none: for failures of callbacks that reach no behaviour (routines, network
+// handlers, listeners).
+void report_failure(std::string line);
 
 class Runtime {
  public:
@@ -130,6 +138,17 @@ class Runtime {
   void report_failure(std::string line);
   // Failures reported so far, repeats included.
   size_t failure_count() const { return failure_count_; }
+  // The newest distinct failure and how often it has happened since (an error screen shows it);
+  // `serial` grows with every new one. Null before the first and after forget_failures.
+  struct LatestFailure {
+    std::string line;
+    size_t times = 0;
+    uint64_t serial = 0;
+  };
+  const LatestFailure* latest_failure() const { return latest_.line.empty() ? nullptr : &latest_; }
+  // Logs the repeat counts so far and forgets which failures were seen, so each is reported
+  // afresh (after the game is reloaded).
+  void forget_failures();
 
   // Behaviours being updated this frame; for benchmarks and diagnostics.
   size_t live_behaviour_count() const { return live_count_; }
@@ -181,6 +200,7 @@ class Runtime {
   std::vector<Subsystem> subsystems_;
   std::unordered_map<std::string, size_t> failures_;  // failure line -> times
   size_t failure_count_ = 0;
+  LatestFailure latest_;
   bool quit_done_ = false;
   bool in_frame_ = false;
   Runtime* previous_ = nullptr;

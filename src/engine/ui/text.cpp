@@ -11,16 +11,19 @@ std::string Text::text() const { return utf16_to_utf8(units_); }
 
 void Text::set_text(std::string_view utf8) {
   units_ = utf8_to_utf16(utf8);
+  grid_ = false;
   changed();
 }
 
 void Text::SetText(std::u16string_view units) {
   units_.assign(units.begin(), units.end());
+  grid_ = false;
   changed();
 }
 
 void Text::SetCharArray(std::span<const char16_t> units) {
   units_.assign(units.begin(), units.end());
+  grid_ = true;
   changed();
 }
 
@@ -33,6 +36,7 @@ void Text::SetCharArray(std::span<const int32_t> units) {
     const int32_t v = in[i];
     out[i] = v >= 0 && v <= 0xFFFF ? static_cast<char16_t>(v) : u'\uFFFD';
   }
+  grid_ = true;
   changed();
 }
 
@@ -53,6 +57,7 @@ TextSettings Text::settings(int columns, int rows) const {
   s.font = font.get();
   s.columns = columns;
   s.rows = rows;
+  s.wideGlyphs = !grid_;
   return s;
 }
 

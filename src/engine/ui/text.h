@@ -1,4 +1,5 @@
-// The UI text label of the text renderer: monospaced, one glyph per cell, rich-text colour tags,
+// The UI text label of the text renderer: monospaced, one glyph per cell (two for an East Asian
+// wide glyph in text set as a string; a character array is a grid of one cell per code unit), rich-text colour tags,
 // alignment, wrapping or overflow. Its text can be set from an array of UTF-16 code units without
 // building a string (the ASCII renderer hands it a whole grid every frame). The label draws no
 // mesh: the compositor lays its glyphs into the cells its rectangle covers.
@@ -39,7 +40,7 @@ class Text : public Graphic {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   // nullptr: the default monospaced font.
   std::shared_ptr<FontAsset> font;
-  // Kept for templates and scripts; every glyph takes one cell whatever the size.
+  // Kept for templates and scripts; a glyph takes one cell (a wide one two) whatever the size.
   float fontSize = 14;
 
   // The glyphs laid into a box of `columns` x `rows` cells; recomputed only when the text, a
@@ -60,6 +61,7 @@ class Text : public Graphic {
   TextSettings settings(int columns, int rows) const;
 
   std::u16string units_;
+  bool grid_ = false;  // set from a character array: one cell per code unit, wide glyphs not widened
   uint64_t revision_ = 1;
   uint64_t laid_revision_ = 0;
   TextSettings laid_settings_{};

@@ -147,13 +147,19 @@ void TextLayout::parse(std::span<const Unit> u, const TextSettings& s) {
     char32_t glyph;
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit_of(u[i + 1]) >= 0xDC00 && unit_of(u[i + 1]) <= 0xDFFF) {
       const char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (unit_of(u[i + 1]) - 0xDC00);
-      glyph = font.glyph_for(cp);
       i += 2;
+      // Wide glyphs beyond the basic plane (emoji above all) stay one missing glyph: terminals
+      // disagree on their width, and the screenshots' CJK font has none.
+      glyph = font.glyph_for(cp);
     } else {
       if (c == '\t') {
         glyph = U' ';
       } else if (c == kInvalid || (c >= 0xD800 && c <= 0xDFFF)) {
         glyph = font.glyph_for(0xFFFD);  // an unpaired surrogate or a value no code unit has
+      } else if (s.wideGlyphs && c >= 0x1100 && font.HasWideCharacter(c)) {
+        items_.push_back({c, color, 2});
+        ++i;
+        continue;
       } else {
         glyph = c == ' ' ? U' ' : font.glyph_for(c);
       }
@@ -170,37 +176,55 @@ void TextLayout::finish(const TextSettings& s) {
   const int count = static_cast<int>(items_.size());
   const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && s.columns > 0;
   int begin = 0, last_space = -1;
+  int width = 0;  // cells of the items begin..k-1
+  auto width_of = [this](int from, int to) {
+    int w = 0;
+    for (int k = from; k < to; ++k) w += items_[k].columns;
+    return w;
+  };
   for (int k = 0; k < count; ++k) {
     const char32_t g = items_[k].glyph;
     if (g == U'\n') {
-      lines_.push_back({begin, k});
+      lines_.push_back({begin, k, width});
       begin = k + 1;
       last_space = -1;
+      width = 0;
       continue;
     }
-    if (wrap && k - begin == s.columns) {
+    const int w = items_[k].columns;
+    if (wrap && width > 0 && width + w > s.columns) {
       if (g == U' ') {  // the space that overflows becomes the break
-        lines_.push_back({begin, k});
+        lines_.push_back({begin, k, width});
         begin = k + 1;
         last_space = -1;
+        width = 0;
         continue;
       }
       if (last_space > begin) {  // break after the last word that fits
-        lines_.push_back({begin, last_space});
+        lines_.push_back({begin, last_space, width_of(begin, last_space)});
         begin = last_space + 1;
+        width = width_of(begin, k);
       } else {  // one word longer than the box: cut it
-        lines_.push_back({begin, k});
+        lines_.push_back({begin, k, width});
         begin = k;
+        width = 0;
       }
       last_space = -1;
+      // A wide glyph may still not fit after the last word moved down: cut before it too.
+      if (width > 0 && width + w > s.columns) {
+        lines_.push_back({begin, k, width});
+        begin = k;
+        width = 0;
+      }
     }
     if (g == U' ') last_space = k;
+    width += w;
   }
-  if (count > 0) lines_.push_back({begin, count});
+  if (count > 0) lines_.push_back({begin, count, width});
 
   line_count_ = static_cast<int>(lines_.size());
   widest_ = 0;
-  for (const auto& l : lines_) widest_ = std::max(widest_, l.end - l.begin);
+  for (const auto& l : lines_) widest_ = std::max(widest_, l.width);
 
   int visible = line_count_;
   if (s.verticalOverflow == VerticalWrapMode::Truncate) visible = std::clamp(s.rows, 0, line_count_);
@@ -210,12 +234,12 @@ void TextLayout::finish(const TextSettings& s) {
   if (glyphs_.capacity() < items_.size()) glyphs_.reserve(items_.size());
   for (int li = 0; li < visible; ++li) {
     const Line& l = lines_[li];
-    const int width = l.end - l.begin;
-    const int left = h == 0 ? 0 : h == 1 ? floor_div2(s.columns - width) : s.columns - width;
+    const int left = h == 0 ? 0 : h == 1 ? floor_div2(s.columns - l.width) : s.columns - l.width;
+    int column = left;
     for (int k = l.begin; k < l.end; ++k) {
       const Item& it = items_[k];
-      if (it.glyph == U' ') continue;
-      glyphs_.push_back({left + (k - l.begin), top + li, it.glyph, it.color});
+      if (it.glyph != U' ') glyphs_.push_back({column, top + li, it.glyph, it.color, it.columns});
+      column += it.columns;
     }
   }
 }

@@ -1,4 +1,5 @@
-// Lays UTF-16 text into character cells: one glyph per cell, rich-text colour tags, line breaks,
+// Lays UTF-16 text into character cells: one glyph per cell (or two for a wide glyph, when the
+// settings allow them), rich-text colour tags, line breaks,
 // word wrapping or overflow, truncation, alignment inside a box of whole cells. Reuses its
 // buffers, so laying out text of the same size again allocates nothing.
 //
@@ -41,16 +42,22 @@ struct TextSettings {
   const FontAsset* font = nullptr;  // nullptr: the default font
   int columns = 0;                  // box width in cells; 0 or less: no wrapping, alignment against width 0
   int rows = 0;                     // box height in cells
+  // East Asian wide glyphs of the basic plane (CJK, kana, Hangul, full-width forms) that the font
+  // has take two cells. Off: every code unit takes one cell and a
+  // wide glyph shows as the missing glyph, so grids of cells (the ASCII renderer's) never shift.
+  bool wideGlyphs = false;
   bool operator==(const TextSettings&) const = default;
 };
 
 // One visible glyph: its cell relative to the box's upper-left cell (row 0 at the top; may be
-// negative or past the box when text overflows), the glyph and its colour. Spaces are not listed.
+// negative or past the box when text overflows), the glyph and its colour, and the cells it
+// takes from its column on (2 for a wide glyph). Spaces are not listed.
 struct TextGlyph {
   int32_t column;
   int32_t row;
   char32_t glyph;
   Color32 color;
+  int32_t columns = 1;
 };
 
 class TextLayout {
@@ -68,9 +75,11 @@ class TextLayout {
   struct Item {
     char32_t glyph;  // '\n' for a line break
     Color32 color;
+    int32_t columns = 1;
   };
   struct Line {
     int32_t begin, end;  // items
+    int32_t width;       // cells
   };
   template <class Unit>
   void parse(std::span<const Unit> units, const TextSettings& settings);

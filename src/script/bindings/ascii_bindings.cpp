@@ -14,6 +14,7 @@
 #include "ascii/ascii_scene.h"
 #include "ascii/ui_ascii_object.h"
 #include "engine/base/logger.h"
+#include "engine/object/runtime.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/bridge/bridge.h"
 
@@ -37,7 +38,7 @@ std::pair<const void*, uintptr_t> identity_of(lua_State* L, const LuaFunction& f
 }
 
 void log_listener_failure(const char* what, const std::exception& e) {
-  engine::log().error(std::string("ASCII ") + what + " listener failed: " + e.what());
+  engine::report_failure(std::string("ASCII ") + what + " listener failed: " + e.what());
 }
 
 EventListener event_listener(lua_State* L, const LuaFunction& fn) {

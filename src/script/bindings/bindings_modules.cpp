@@ -13,15 +13,16 @@ void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
 void BindAscii(bridge::Binder& binder);
+void BindI18n(bridge::Binder& binder);
 void BindStage(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
-    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil},   {"script", &BindScript},
-    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},     {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"stage", &BindStage},
+    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
+    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n}, {"stage", &BindStage},
 };
 }  // namespace
 

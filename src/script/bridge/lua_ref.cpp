@@ -1,6 +1,7 @@
 #include "script/bridge/lua_ref.h"
 
 #include "script/bridge/call.h"
+#include "script/bridge/chunk_sources.h"
 #include "script/bridge/script_table.h"
 
 namespace kel::bridge {
@@ -92,13 +93,7 @@ void end_fast_call(StateLife& life, int handler, int nargs) {
   ++life.depth;
   const int status = lua_pcall(L, nargs + 1, 0, handler);  // leaves the handler and the table
   std::string failure;
-  if (status != LUA_OK) {
-    try {
-      failure = error_text(L, -1);
-    } catch (const std::bad_alloc&) {
-      failure = "not enough memory";
-    }
-  }
+  if (status != LUA_OK) failure = failure_text(life, L);
   lua_settop(L, handler - 1);
   --life.depth;
   if (life.retired) life.close_if_idle();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "script/bridge/chunk_sources.h"
+
 namespace kel::bridge {
 
 std::string error_text(lua_State* L, int idx) {
@@ -47,13 +49,7 @@ void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   ++life.depth;
   const int status = lua_pcall(L, 1, 0, top + 1);
   std::string failure;
-  if (status != LUA_OK) {
-    try {
-      failure = error_text(L, -1);
-    } catch (const std::bad_alloc&) {
-      failure = "not enough memory";
-    }
-  }
+  if (status != LUA_OK) failure = failure_text(life, L);
   lua_settop(L, top);
   --life.depth;
   if (life.retired) life.close_if_idle();  // an interpreter disposed during the call closes now

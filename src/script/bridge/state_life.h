@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kel::bridge {
@@ -22,7 +23,10 @@ struct StateLife {
   std::string warning;                // pieces of a Lua warning still being written
   // Operation names (string literals) whose Lua strings are anchored in the registry, so
   // looking them up never allocates.
-  std::vector<const char*> interned_names;  // registry slot of the weak table of pushed host objects
+  std::vector<const char*> interned_names;
+  // Chunk name -> the file a person edits for it ("TitlePanel" -> "LuaScripts/panels/TitlePanel.lua"):
+  // error texts name that file (chunk_sources.h).
+  std::unordered_map<std::string, std::string> chunk_sources;
   // Keeps this record alive while the state is open, whoever else lets go of it.
   std::shared_ptr<StateLife> self;
 

@@ -27,8 +27,14 @@ PathConfig::Paths& PathConfig::paths() {
     if (!app) engine::log().warning("PathConfig: no engine instance; the package paths are taken relative to '.'");
     const std::string data = app ? app->dataPath : ".";
     p.PackResources = data + "/PackResources/";
-    p.ProjectAssetPkgRes = "Assets/PackResources/";
+    p.ProjectAssetPkgRes = data + "/Assets/PackResources/";
     p.LuaFilePath_Editor = data + "/LuaScripts/";
+    if (app && !app->sourcePath.empty()) {
+      // Run from a source tree: its own files are the development layout (the entry modules sit
+      // in its bundle folders, as the pack copies them).
+      p.ProjectAssetPkgRes = app->sourcePath + "/bundles/";
+      p.LuaFilePath_Editor = app->sourcePath + "/LuaScripts/";
+    }
   }
   return p;
 }

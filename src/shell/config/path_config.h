@@ -9,7 +9,8 @@ class PathConfig {
  public:
   // The engine's data folder + "/PackResources/".
   static const std::string& PackResources();
-  // "Assets/PackResources/", relative to the project folder.
+  // The project folder's "Assets/PackResources/": the package's, so that a run started from any
+  // working directory finds the development layout's entry modules.
   static const std::string& ProjectAssetPkgRes();
   // The engine's data folder + "/LuaScripts/".
   static const std::string& LuaFilePath_Editor();

@@ -4,11 +4,13 @@
 #include "assets/k4_sprite_atlas_loader.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
+#include "i18n/i18n_registration.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
+#include "shell/setup/live_reload.h"
 #include "shell/shell_registration.h"
 #include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
@@ -23,6 +25,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   shell::register_shell_components(registry);
   ui::register_panel_components(registry);
   kel::ascii::register_ascii_components(registry);
+  kel::i18n::register_i18n_components(registry);
   kel::stage::register_stage_components(registry);
 }
 
@@ -36,6 +39,7 @@ void PrepareHost(engine::Runtime& runtime) {
   register_host_components(engine::component_registry(runtime));
   PathConfig::Init();
   shell::InstallBundleModuleReader();
+  if (runtime.application().developmentRun) InstallLiveReload(runtime, PathConfig::LuaFilePath_Editor());
 }
 
 }  // namespace kel::setup

@@ -270,3 +270,89 @@ TEST(UiText, TheLabelKeepsItsTextAndRelaysOutOnlyOnChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyph columns and widths of wide text: each wide glyph takes its cell and the next.
+struct WideCase {
+  const char* text;
+  int columns;
+  std::vector<std::string> picture;  // '#' a wide glyph's first cell, '+' its second
+};
+
+std::vector<std::string> wide_picture(const TextLayout& layout, int columns, int rows) {
+  std::vector<std::string> lines(rows, std::string(columns, '.'));
+  for (const auto& g : layout.glyphs()) {
+    if (g.row < 0 || g.row >= rows || g.column < 0 || g.column >= columns) continue;
+    if (g.columns == 2) {
+      lines[g.row][g.column] = '#';
+      if (g.column + 1 < columns) lines[g.row][g.column + 1] = '+';
+    } else {
+      lines[g.row][g.column] = g.glyph < 0x80 ? static_cast<char>(g.glyph) : '?';
+    }
+  }
+  return lines;
+}
+
+const WideCase kWideCases[] = {
+    {"a\xE4\xB8\xAD"
+     "b",
+     6,
+     {"a#+b..", "......"}},                                         // a中b
+    {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 4, {"#+#+", "#+.."}},  // 中文字 wraps by cells
+    {"ab\xE4\xB8\xAD", 3, {"ab.", "#+."}},                          // a wide glyph never splits
+    {"\xEF\xBC\xA1 \xE3\x81\x8B", 5, {"#+.#+", "....."}},           // full-width Ａ, kana か
+    {"\xED\x95\x9C\xEA\xB8\x80 ok", 4, {"#+#+", "ok.."}},           // Hangul 한글, then a word
+    {"a\xF0\x9F\x98\x80"
+     "b",
+     6,
+     {"a?b...", "......"}},  // an emoji stays one cell
+};
+
+TEST(UiText, WideGlyphsTakeTwoCellsWhenTheSettingsAllow) {
+  for (const auto& c : kWideCases) {
+    TextSettings s = box(c.columns, 2);
+    s.wideGlyphs = true;
+    TextLayout t;
+    const std::u16string u = engine::utf8_to_utf16(c.text);
+    t.layout(std::span<const char16_t>(u.data(), u.size()), s);
+    EXPECT_EQ(wide_picture(t, c.columns, 2), c.picture) << c.text;
+  }
+  // Centred and right-aligned by cells.
+  TextSettings s = box(6, 1);
+  s.wideGlyphs = true;
+  s.alignment = engine::TextAnchor::UpperRight;
+  const std::u16string u = u"\u4E2D\u6587";
+  TextLayout t;
+  t.layout(std::span<const char16_t>(u.data(), u.size()), s);
+  EXPECT_EQ(t.widestLine(), 4);
+  EXPECT_EQ(wide_picture(t, 6, 1)[0], "..#+#+");
+  // Without the setting every code unit keeps one cell and a wide glyph is the missing glyph.
+  t.layout(std::span<const char16_t>(u.data(), u.size()), box(6, 1));
+  EXPECT_EQ(wide_picture(t, 6, 1)[0], "??....");
+}
+
+TEST(UiText, ALabelWidensItsTextButNotAGridOfCells) {
+  engine::Text label;
+  label.set_text("\xE4\xBD\xA0\xE5\xA5\xBD!");  // 你好!
+  EXPECT_EQ(label.preferredWidth(), 5);
+  const auto& laid = label.Layout(10, 1);
+  ASSERT_EQ(laid.glyphs().size(), 3u);
+  EXPECT_EQ(laid.glyphs()[0].glyph, U'\u4F60');
+  EXPECT_EQ(laid.glyphs()[1].column, 2);
+  EXPECT_EQ(laid.glyphs()[2].column, 4);
+  // The renderer's grid: one cell per code unit.
+  const std::vector<int32_t> grid = {0x4F60, 0x597D, '!'};
+  label.SetCharArray(std::span<const int32_t>(grid));
+  EXPECT_EQ(label.preferredWidth(), 3);
+  EXPECT_EQ(label.Layout(10, 1).glyphs()[2].column, 2);
+  // A font's glyph ranges decide for wide glyphs too.
+  std::string error;
+  auto font = engine::parse_font_asset(R"({"glyphs": [[32, 126], [20320, 20320]]})", "f", &error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_TRUE(font->HasWideCharacter(0x4F60));
+  EXPECT_FALSE(font->HasWideCharacter(0x597D));
+  EXPECT_FALSE(font->HasWideCharacter('a'));
+}
+
+}  // namespace

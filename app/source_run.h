@@ -1,0 +1,22 @@
+// kel run SOURCE: a game's source tree (as kel pack reads it) is packed into SOURCE/.kel-cache/
+// package, again only when a source file changed since the last pack (their paths, sizes and
+// times are compared), and that package is run. The cache folder ignores itself for git.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kel::app {
+
+// Whether `folder` is a game's source tree rather than a package.
+bool is_source_tree(const std::string& folder);
+
+struct SourcePack {
+  std::string package;  // the cached package; empty on failure
+  std::string error;    // why it could not be packed
+  bool packed = false;  // false: the cache was up to date
+};
+
+SourcePack pack_for_run(const std::string& source);
+
+}  // namespace kel::app
