@@ -20,6 +20,7 @@
 #include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
@@ -65,6 +66,7 @@ constexpr const char* kRunUsage =
     "                        info (default: info headless; warning in the terminal, where the log is\n"
     "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
+    "  --debug-lines         draw the engine's debug lines over the screen\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -91,6 +93,7 @@ struct RunOptions {
   bool fixed_dt = false;
   std::optional<std::string> data, screenshot, input, log;
   bool dev = false;
+  bool debug_lines = false;
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
   std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
@@ -150,6 +153,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       o.fixed_dt = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--debug-lines") {
+      o.debug_lines = true;
     } else if (a == "--data") {
       if (!(o.data = value("a folder"))) return 2;
     } else if (a == "--screenshot") {
@@ -417,6 +422,7 @@ int run_command(std::span<const std::string_view> args) {
   std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
   engine::Runtime& runtime = *runtime_owner;
   start_audio(o.audio, screen.terminal != nullptr, runtime);
+  engine::DebugLines::of(runtime).set_shown(o.debug_lines);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

@@ -9,6 +9,7 @@
 #include "engine/base/utf.h"
 #include "engine/content/asset.h"
 #include "engine/content/material.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/immediate_gui.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
@@ -52,6 +53,34 @@ inline int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)
 
 inline float edge(Vector2 a, Vector2 b, float px, float py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// Clips the segment (x0, y0)-(x1, y1) to the box [0, w] x [0, h] (Liang-Barsky, in doubles so
+// that far ends keep the part on screen exact); false when nothing of it is inside.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+  const double dx = x1 - x0, dy = y1 - y0;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0, w - x0, y0, h - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, r);
+    } else {
+      t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return false;
+  }
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = x0 + t0 * dx;
+  y0 = y0 + t0 * dy;
+  return true;
 }
 
 }  // namespace
@@ -107,6 +136,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
   }
 
   draw_gui_labels(runtime);
+  draw_debug_lines(runtime);
 
   if (out.width() != columns_ || out.height() != rows_) out.resize(columns_, rows_);
   Cell* dst = out.cells().data();
@@ -136,6 +166,34 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
       if (c.glyph != kWideTail && (c.glyph < 0x1100 || engine::glyph_columns(c.glyph) != 2)) continue;
       const char32_t shown = shown_glyph(out, x, y);
       if (shown != c.glyph) c.glyph = shown;
+    }
+  }
+}
+
+void Compositor::draw_debug_lines(engine::Runtime& runtime) {
+  const auto* debug = runtime.find_subsystem<engine::DebugLines>();
+  if (!debug || !debug->shown()) return;
+  const int h = rows_ * 2;
+  for (const engine::DebugLine& line : debug->lines()) {
+    // UI world units (y upwards) to raster pixels (row 0 at the top).
+    double x0 = line.start.x, y0 = h - static_cast<double>(line.start.y);
+    double x1 = line.end.x, y1 = h - static_cast<double>(line.end.y);
+    if (!clip_segment(x0, y0, x1, y1, columns_, h)) continue;
+    const Color c = line.color;
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    const double dx = x1 - x0, dy = y1 - y0;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+    int last = -1;
+    for (int s = 0; s <= steps; ++s) {
+      const double t = static_cast<double>(s) / steps;
+      const int px = std::clamp(static_cast<int>(std::floor(x0 + dx * t)), 0, columns_ - 1);
+      const int py = std::clamp(static_cast<int>(std::floor(y0 + dy * t)), 0, h - 1);
+      const int at = py * columns_ + px;
+      if (at == last) continue;  // each pixel once per line, so a translucent line blends once
+      last = at;
+      uint32_t& pixel = pixels_[static_cast<size_t>(at)];
+      pixel = blend(pixel, c.r, c.g, c.b, a);
+      if (a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;  // as an opaque image pixel
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "shell/config/path_config.h"
 #include "shell/setup/live_reload.h"
 #include "shell/shell_registration.h"
+#include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
 #include "ui/panel_registration.h"
 #include "util/util_registration.h"
@@ -27,6 +28,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   kel::ascii::register_ascii_components(registry);
   kel::i18n::register_i18n_components(registry);
   kel::audio::register_sound_components(registry);
+  kel::stage::register_stage_components(registry);
 }
 
 void InstallHostHooks() {
