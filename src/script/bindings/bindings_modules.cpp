@@ -13,6 +13,7 @@ void BindPanels(bridge::Binder& binder);
 void BindShell(bridge::Binder& binder);
 void BindNet(bridge::Binder& binder);
 void BindAscii(bridge::Binder& binder);
+void BindSdk(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -20,7 +21,7 @@ namespace {
 const BindingsModule kModules[] = {
     {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
     {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"sdk", &BindSdk},
 };
 }  // namespace
 

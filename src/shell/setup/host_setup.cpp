@@ -6,6 +6,7 @@
 #include "engine/scene/component_types.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
+#include "sdk/desktop_platform.h"
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
@@ -34,6 +35,8 @@ void PrepareHost(engine::Runtime& runtime) {
   register_host_components(engine::component_registry(runtime));
   PathConfig::Init();
   shell::InstallBundleModuleReader();
+  // The platform services answer as a desktop does; kel run --sdk gives it a sandbox.
+  engine::set_platform(runtime, sdk::make_desktop_platform(runtime));
 }
 
 }  // namespace kel::setup
