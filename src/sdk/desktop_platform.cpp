@@ -63,6 +63,9 @@ class DesktopPlatform final : public engine::Platform {
   std::string CallStatic(const std::string& className, const std::string& method) override {
     const SdkCall* call = find_call(className, method);
     if (!call || !call->returns_text) return {};
+    if (sandbox_) {
+      if (const std::string* fixed = sandbox_->device(call->operation)) return *fixed;
+    }
     const std::string_view op = call->operation;
     if (op == "GetUniqueCode") return engine::device_unique_code(runtime_.application().persistentDataPath);
     if (op == "GetMac") return engine::device_network().mac;

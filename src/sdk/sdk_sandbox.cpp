@@ -145,6 +145,17 @@ std::shared_ptr<const SdkSandbox> SdkSandbox::Parse(const std::string& text, con
   try {
     if (!root.is_object()) throw Refused("(top)", "expected an object of operations, not " + type_of(root));
     for (const auto& [key, value] : root.items()) {
+      if (key == "device") {
+        if (!value.is_object()) throw Refused(key, "expected an object of device facts, not " + type_of(value));
+        for (const auto& [fact, text] : value.items()) {
+          const SdkCall* call = find_call(fact);
+          if (!call || !call->returns_text)
+            throw Refused(key + "." + fact, "no such device fact (GetOS, GetLanguage, ...)");
+          if (!text.is_string()) throw Refused(key + "." + fact, "expected a text, not " + text.dump());
+          sandbox->device_[fact] = text.get<std::string>();
+        }
+        continue;
+      }
       if (key == "messages") {
         if (!value.is_array()) throw Refused(key, "expected an array of messages, not " + type_of(value));
         for (size_t i = 0; i < value.size(); ++i)
@@ -153,7 +164,8 @@ std::shared_ptr<const SdkSandbox> SdkSandbox::Parse(const std::string& text, con
       }
       const SdkCall* call = find_call(key);
       if (!call || call->returns_text || call->callback == Callback::KeyBackPress)
-        throw Refused(key, "no such operation (the operations are " + operation_names() + ", and \"messages\")");
+        throw Refused(
+            key, "no such operation (the operations are " + operation_names() + ", and \"device\" and \"messages\")");
       auto& list = sandbox->answers_[key];
       if (value.is_array()) {
         for (size_t i = 0; i < value.size(); ++i)
@@ -167,6 +179,11 @@ std::shared_ptr<const SdkSandbox> SdkSandbox::Parse(const std::string& text, con
     return nullptr;
   }
   return sandbox;
+}
+
+const std::string* SdkSandbox::device(const std::string& operation) const {
+  auto it = device_.find(operation);
+  return it == device_.end() ? nullptr : &it->second;
 }
 
 const std::vector<SandboxAnswer>* SdkSandbox::answers(const std::string& operation) const {

@@ -2,8 +2,9 @@
 // (kel run --sdk FILE.json; the format is in docs/sdk.md). Per operation one answer or a list of
 // answers, each an answer method of the operation's callback interface with its arguments, a
 // delay in frames and whether it comes on another thread; and messages the platform sends to a
-// named object at a given frame. A file that is not JSON, names an unknown operation or has a
-// member of the wrong type is refused with a message naming the file and the member.
+// named object at a given frame; device facts it fixes instead of the operating system's. A file that is not JSON,
+// names an unknown operation or has a member of the wrong type is refused with a message naming the file and the
+// member.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,15 @@ class SdkSandbox {
   // The answers of `operation` in order; nullptr when the file does not list the operation.
   const std::vector<SandboxAnswer>* answers(const std::string& operation) const;
   const std::vector<SandboxMessage>& messages() const { return messages_; }
+  // The device fact the file fixes for `operation` ("GetLanguage"); nullptr when it leaves it to
+  // the operating system.
+  const std::string* device(const std::string& operation) const;
 
  private:
   std::string name_;
   std::map<std::string, std::vector<SandboxAnswer>> answers_;
   std::vector<SandboxMessage> messages_;
+  std::map<std::string, std::string> device_;
 };
 
 }  // namespace kel::sdk

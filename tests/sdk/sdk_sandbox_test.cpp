@@ -46,6 +46,8 @@ const Refusal kRefusals[] = {
      "member 'Track.answer': unknown member (Track has no callback: its entry is {})"},
     {R"({"messages": [{"text": "{}"}]})", "member 'messages[0].frame': missing"},
     {R"({"messages": {"frame": 1}})", "member 'messages': expected an array of messages, not object"},
+    {R"({"device": {"GetOs": "x"}})", "member 'device.GetOs': no such device fact"},
+    {R"({"device": {"GetOS": 10}})", "member 'device.GetOS': expected a text, not 10"},
 };
 
 TEST(SdkSandbox, ABadFileIsRefusedNamingTheFileAndTheMember) {
@@ -123,6 +125,11 @@ TEST_F(DesktopFacts, TheUniqueCodeIsStoredAndStableAndTheScreenIsTheFrontendsSiz
   rt.set_frontend(&screen);
   EXPECT_EQ(sdk().GetSceenResolution(), "120x40");
   rt.set_frontend(nullptr);
+  // A sandbox may fix facts; the others still come from the system.
+  Sandbox(R"({"device": {"GetLanguage": "de", "GetSceenResolution": "1080x1920"}})");
+  EXPECT_EQ(sdk().GetLanguage(), "de");
+  EXPECT_EQ(sdk().GetSceenResolution(), "1080x1920");
+  EXPECT_EQ(sdk().GetUniqueCode(), code);
 }
 
 }  // namespace
