@@ -1,5 +1,6 @@
 #include "sdk/desktop_platform.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,7 +58,7 @@ class DesktopPlatform final : public engine::Platform {
       : runtime_(runtime), sandbox_(std::move(sandbox)) {}
 
   ~DesktopPlatform() override {
-    for (auto& t : threads_) t.join();
+    for (auto& a : threads_) a.thread.join();
   }
 
   std::string CallStatic(const std::string& className, const std::string& method) override {
@@ -133,6 +134,7 @@ class DesktopPlatform final : public engine::Platform {
       }
     }
     for (auto& p : due) deliver(std::move(p));
+    join_finished();
     {
       // Proxies answered from other threads are let go here, on the main thread.
       std::lock_guard<std::mutex> guard(released_lock_);
@@ -172,10 +174,24 @@ class DesktopPlatform final : public engine::Platform {
       p.proxy->invoke(p.method, p.args);
       return;
     }
-    threads_.emplace_back([this, p = std::move(p)]() mutable {
-      p.proxy->invoke(p.method, p.args);
-      std::lock_guard<std::mutex> guard(released_lock_);
-      released_.push_back(std::move(p.proxy));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    threads_.push_back({std::thread([this, done, p = std::move(p)]() mutable {
+                          p.proxy->invoke(p.method, p.args);
+                          {
+                            std::lock_guard<std::mutex> guard(released_lock_);
+                            released_.push_back(std::move(p.proxy));
+                          }
+                          done->store(true, std::memory_order_release);
+                        }),
+                        done});
+  }
+
+  // Joins the answering threads that have finished.
+  void join_finished() {
+    std::erase_if(threads_, [](Answering& a) {
+      if (!a.done->load(std::memory_order_acquire)) return false;
+      a.thread.join();
+      return true;
     });
   }
 
@@ -184,7 +200,11 @@ class DesktopPlatform final : public engine::Platform {
   int64_t frames_ = 0;
   std::vector<Pending> pending_;
   std::vector<ProxyPtr> back_listeners_;
-  std::vector<std::thread> threads_;
+  struct Answering {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Answering> threads_;
   std::mutex released_lock_;
   std::vector<ProxyPtr> released_;
 };
