@@ -1,6 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
-//                 [--log-level error|warning|info]
+//                 [--log-level error|warning|info] [--sdk FILE.json]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/run_audio.h"
 #include "app/source_run.h"
+#include "app/sdk_option.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/debug_lines.h"
@@ -67,6 +68,9 @@ constexpr const char* kRunUsage =
     "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
     "  --debug-lines         draw the engine's debug lines over the screen\n"
+    "  --sdk FILE.json       the platform services (sign-in, billing, tracking, permissions) answer\n"
+    "                        as FILE says (see docs/sdk.md); without it they answer 'not available'.\n"
+    "                        With --dev, F12 shows and hides the platform console (the log)\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -91,7 +95,7 @@ struct RunOptions {
   std::string frontend = "auto";
   int64_t frames = 0;  // 0: until the application quits
   bool fixed_dt = false;
-  std::optional<std::string> data, screenshot, input, log;
+  std::optional<std::string> data, screenshot, input, log, sdk;
   bool dev = false;
   bool debug_lines = false;
   engine::ScreenSize size{80, 25};
@@ -165,6 +169,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       }
     } else if (a == "--input") {
       if (!(o.input = value("an input script"))) return 2;
+    } else if (a == "--sdk") {
+      if (!(o.sdk = value("a sandbox file (.json)"))) return 2;
     } else if (a == "--log") {
       if (!(o.log = value("a file"))) return 2;
     } else if (a == "--log-level") {
@@ -409,6 +415,8 @@ int run_command(std::span<const std::string_view> args) {
   if (int code = check_data_folder(o); code >= 0) return code;
   RunFiles files;
   if (int code = open_files(o, files); code >= 0) return code;
+  PlatformOptions platform;
+  if (int code = load_platform_options(o.sdk, o.dev, platform); code >= 0) return code;
   bool use_terminal = false;
   if (int code = choose_frontend(o, use_terminal); code >= 0) return code;
 
@@ -423,6 +431,7 @@ int run_command(std::span<const std::string_view> args) {
   engine::Runtime& runtime = *runtime_owner;
   start_audio(o.audio, screen.terminal != nullptr, runtime);
   engine::DebugLines::of(runtime).set_shown(o.debug_lines);
+  install_platform_options(runtime, platform);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

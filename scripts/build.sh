@@ -4,7 +4,8 @@
 #     default  the build a developer runs; also compiles the benchmarks and every header on its own
 #     asan     AddressSanitizer + UndefinedBehaviorSanitizer, with only the required libraries (the
 #              optional ones' headers poisoned, as in minimal): one build proves both
-#     tsan     ThreadSanitizer; builds only the scheduler, server-connection and sound tests it runs
+#     tsan     ThreadSanitizer; builds only the tests it runs: the scheduler, the server connection,
+#              the sound ring and the platform bridge (answers from platform threads)
 #     minimal  only the required libraries, no sanitizer (by hand; CI has the asan row for it)
 # The sanitizer rows compile the engine and host libraries in unity batches (KEL_UNITY): they are
 # built cold in CI, where that takes less than half the time.
@@ -18,8 +19,8 @@ targets=()
 case "$row" in
   default) dir=build;         opts=(-DKEL_HEADER_CHECK=ON) ;;
   asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKEL_WITH_SDL=OFF -DKEL_UNITY=ON) ;;
-  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net;audio" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_UNITY=ON)
-           targets=(test_tasks test_net test_audio) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net;audio;sdk" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_UNITY=ON)
+           targets=(test_tasks test_net test_audio test_sdk) ;;
   minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
   *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
 esac

@@ -43,16 +43,18 @@ class DemoTest : public ::testing::Test {
     std::string log;
   };
   // kel run of the packed demo for `frames` frames with `input` as its input script, on a data
-  // folder of its own (so every run is a first start).
-  // `extra` options (" --debug-lines") go at the end of the command line.
+  // folder of its own (so every run is a first start), the platform's device facts fixed by a
+  // sandbox so that the about panel's screen is the same on every machine. `extra` options
+  // (" --debug-lines") go at the end of the command line.
   Result Run(int frames, const std::string& input, const std::string& extra = "") {
     const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
-    const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
-                            " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
-                            quoted(*dir_ / (tag + "/data")) + " --screenshot " + quoted(*dir_ / (tag + "/screen.txt")) +
-                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + extra +
-                            " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
+    const std::string cmd =
+        quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") + " --frontend headless --fixed-dt --frames " +
+        std::to_string(frames) + " --data " + quoted(*dir_ / (tag + "/data")) + " --screenshot " +
+        quoted(*dir_ / (tag + "/screen.txt")) + " --input " + quoted(input_file) + " --sdk " +
+        quoted(std::string(KEL_TEST_FIXTURES) + "/e2e/demo_sdk.json") + " --log " + quoted(*dir_ / (tag + "/log.txt")) +
+        extra + " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
     Result r{run(cmd), {}, {}};
     r.screen = kel::test::read_file(*dir_ / (tag + "/screen.txt"));
     r.log = kel::test::read_file(*dir_ / (tag + "/log.txt"));
@@ -93,6 +95,20 @@ TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
     EXPECT_EQ(count(closed.log, "关闭UI : AboutPanel"), 1) << back << "\n" << closed.log;
     EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(closed.screen)), "") << back;
   }
+}
+
+TEST_F(DemoTest, TheAboutPanelSignsInThroughThePlatformSandbox) {
+  const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
+  const std::string click = "frame " + std::to_string(kTitleUp + 3) + " click 24 16\n";
+  // The sandbox answers three frames after the call.
+  Result waiting = Run(kTitleUp + 5, open + click);
+  ASSERT_EQ(waiting.status, 0) << waiting.log;
+  EXPECT_EQ(count(waiting.screen, "signing in..."), 1) << waiting.screen;
+  Result r = Run(kTitleUp + 8, open + click);
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(count(r.screen, "signed in as player-7"), 1) << r.screen;
+  EXPECT_EQ(count(r.log, "UniversalSDK.GoogleSignIn -> InteractiveHelper.googleLogin(callback)"), 1) << r.log;
+  EXPECT_EQ(count(r.log, "token-secret-1"), 0) << r.log;
 }
 
 TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {

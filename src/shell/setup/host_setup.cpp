@@ -8,6 +8,7 @@
 #include "i18n/i18n_registration.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
+#include "sdk/desktop_platform.h"
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
@@ -42,6 +43,8 @@ void PrepareHost(engine::Runtime& runtime) {
   PathConfig::Init();
   shell::InstallBundleModuleReader();
   if (runtime.application().developmentRun) InstallLiveReload(runtime, PathConfig::LuaFilePath_Editor());
+  // The platform services answer as a desktop does; kel run --sdk gives it a sandbox.
+  engine::set_platform(runtime, sdk::make_desktop_platform(runtime));
 }
 
 }  // namespace kel::setup
