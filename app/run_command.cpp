@@ -17,8 +17,8 @@
 
 #include "app/commands.h"
 #include "app/run_audio.h"
-#include "app/source_run.h"
 #include "app/sdk_option.h"
+#include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/debug_lines.h"
