@@ -121,7 +121,7 @@ TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
 TEST_F(DemoTest, TheAboutPanelSwitchesLanguageAndKeepsTheChoice) {
   const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
   // L, or a click on the language button (taken once the tap effect has gone).
-  for (const std::string& toggle : {std::string("key l"), std::string("click 52 16")}) {
+  for (const std::string& toggle : {std::string("key l"), std::string("click 52 17")}) {
     Result zh = Run(kTitleUp + 20, open + "frame " + std::to_string(kTitleUp + 5) + " " + toggle + "\n");
     ASSERT_EQ(zh.status, 0) << zh.log;
     EXPECT_EQ(count(zh.log, "DefaultLanguage: en_US"), 1) << zh.log;
