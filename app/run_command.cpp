@@ -1,6 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
-//                 [--log-level error|warning|info]
+//                 [--log-level error|warning|info] [--script-budget N]
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
+#include "script/bridge/script_budget.h"
 #include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
@@ -58,6 +59,9 @@ constexpr const char* kRunUsage =
     "                        info (default: info headless; warning in the terminal, where the log is\n"
     "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
+    "  --script-budget N     instructions a script may run in one call from the host (an Update, a\n"
+    "                        routine step, a chunk) before the call fails (default 1000000000, a few\n"
+    "                        seconds; wins over the game's m_ScriptInstructionBudget)\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -86,6 +90,7 @@ struct RunOptions {
   bool dev = false;
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
+  uint64_t script_budget = 0;  // 0: the game's or the host's
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -157,6 +162,13 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (!v) return 2;
       if (!(o.log_level = parse_log_level(*v)))
         return usage_error("--log-level is error, warning or info, not '" + *v + "'");
+    } else if (a == "--script-budget") {
+      auto v = value("a number of instructions");
+      if (!v) return 2;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), o.script_budget);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size() || o.script_budget < 1) {
+        return usage_error("--script-budget needs a whole number of instructions from 1, not '" + *v + "'");
+      }
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -377,6 +389,7 @@ bool write_last_frame(const frontend::CellBuffer& last, const std::string& path)
 int run_command(std::span<const std::string_view> args) {
   RunOptions o;
   if (int code = parse(args, o); code >= 0) return code;
+  if (o.script_budget) kel::bridge::fix_script_budget(o.script_budget, 0);
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;

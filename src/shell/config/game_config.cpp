@@ -65,7 +65,9 @@ const engine::FieldTable<GameConfig>& GameConfig::JsonFields() {
         .field("m_DevicePlatform", &GameConfig::m_DevicePlatform)
         .field("m_BuildType", &GameConfig::m_BuildType)
         .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode)
-        .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey);
+        .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey)
+        .field("m_ScriptInstructionBudget", &GameConfig::m_ScriptInstructionBudget)
+        .field("m_ScriptMemoryBudgetMB", &GameConfig::m_ScriptMemoryBudgetMB);
     return t;
   }();
   return table;
