@@ -1,6 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
-//                 [--log-level error|warning|info] [--sdk FILE.json]
+//                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
@@ -29,6 +29,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
+#include "script/bridge/script_budget.h"
 #include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
@@ -71,6 +72,9 @@ constexpr const char* kRunUsage =
     "  --sdk FILE.json       the platform services (sign-in, billing, tracking, permissions) answer\n"
     "                        as FILE says (see docs/sdk.md); without it they answer 'not available'.\n"
     "                        With --dev, F12 shows and hides the platform console (the log)\n"
+    "  --script-budget N     instructions a script may run in one call from the host (an Update, a\n"
+    "                        routine step, a chunk) before the call fails (default 1000000000, a few\n"
+    "                        seconds; wins over the game's m_ScriptInstructionBudget)\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -102,6 +106,7 @@ struct RunOptions {
   std::optional<engine::LogLevel> log_level;
   std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
   AudioOptions audio;
+  uint64_t script_budget = 0;  // 0: the game's or the host's
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -178,6 +183,13 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (!v) return 2;
       if (!(o.log_level = parse_log_level(*v)))
         return usage_error("--log-level is error, warning or info, not '" + *v + "'");
+    } else if (a == "--script-budget") {
+      auto v = value("a number of instructions");
+      if (!v) return 2;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), o.script_budget);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size() || o.script_budget < 1) {
+        return usage_error("--script-budget needs a whole number of instructions from 1, not '" + *v + "'");
+      }
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -410,6 +422,7 @@ int run_command(std::span<const std::string_view> args) {
     o.source = o.package;
     o.package = packed.package;
   }
+  if (o.script_budget) kel::bridge::fix_script_budget(o.script_budget, 0);
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;

@@ -23,6 +23,7 @@ required=(
   python3
   clang-format
   tmux
+  clang libclang-rt-dev
 )
 optional=(libsdl2-dev)
 

@@ -49,7 +49,15 @@ inline uint32_t mean(uint32_t x, uint32_t y) {
   return (r << 16) | (g << 8) | b;
 }
 
-inline int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+// Positions and sizes come from content, which may hold NaN or 1e39: every float becomes an int
+// through this, clamped far beyond any screen yet far from int overflow in the sums done on it.
+inline int to_int_clamped(float v) {
+  constexpr float kLimit = 1 << 24;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+inline int round_half_up(float v) { return to_int_clamped(std::floor(v + 0.5f)); }
 
 inline float edge(Vector2 a, Vector2 b, float px, float py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
@@ -201,10 +209,10 @@ void Compositor::draw_debug_lines(engine::Runtime& runtime) {
 void Compositor::draw_gui_labels(engine::Runtime& runtime) {
   for (const engine::GUILabel& label : runtime.gui().labels()) {
     // Raster pixels to cells: one pixel per column, two per row.
-    const int col0 = static_cast<int>(std::floor(label.rect.x));
-    const int row0 = static_cast<int>(std::floor(label.rect.y / 2));
-    const int cols = std::max(0, static_cast<int>(std::floor(label.rect.width)));
-    const int rows = std::max(0, static_cast<int>(std::floor(label.rect.height / 2)));
+    const int col0 = to_int_clamped(std::floor(label.rect.x));
+    const int row0 = to_int_clamped(std::floor(label.rect.y / 2));
+    const int cols = std::max(0, to_int_clamped(std::floor(label.rect.width)));
+    const int rows = std::max(0, to_int_clamped(std::floor(label.rect.height / 2)));
     const Color c = label.style.textColor;
     const uint32_t rgba =
         static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 | pack(c.r, c.g, c.b);
@@ -305,8 +313,8 @@ struct Compositor::Paint {
 
   // Multiplies `c` by the texel at (u, v), nearest, clamped to the edges.
   void texture(float u, float v, Rgba& c) const {
-    const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
-    const int ty = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(th))), 0, th - 1);
+    const int tx = std::clamp(to_int_clamped(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+    const int ty = std::clamp(to_int_clamped(std::floor(v * static_cast<float>(th))), 0, th - 1);
     const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
     c.r *= t.r * kInv255;
     c.g *= t.g * kInv255;
@@ -366,8 +374,8 @@ struct Compositor::Triangle {
       }
     }
     if (lo > hi) return false;
-    row.px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
-    row.px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
+    row.px0 = std::max(x0, to_int_clamped(std::ceil(lo - 0.5f)) - 1);
+    row.px1 = std::min(x1, to_int_clamped(std::floor(hi - 0.5f)) + 2);
     return true;
   }
 
@@ -423,10 +431,10 @@ void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
 
 void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip& clip) {
   const Vector2* p = t.p;
-  const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-  const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-  const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-  const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+  const int x0 = std::max(clip.x0, to_int_clamped(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
+  const int x1 = std::min(clip.x1, to_int_clamped(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
+  const int y0 = std::max(clip.y0, to_int_clamped(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
+  const int y1 = std::min(clip.y1, to_int_clamped(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
   for (int py = y0; py < y1; ++py) {
     RowSpan row;
     if (!t.row_span(static_cast<float>(py) + 0.5f, x0, x1, row)) continue;
