@@ -221,7 +221,7 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
     return false;
   }
   const std::string root = PersistentDataPath();
-  const kel::update::RelativePathGuard::Root guard(root);
+  kel::update::RelativePathGuard::Root guard(root);
   for (auto& [remote, location] : *entries) {
     if (const std::string problem = kel::update::RelativePathGuard::Problem(remote.relativePath); !problem.empty()) {
       K4Engine::Log::W("the remote entry '{0}' is refused: {1}", remote.relativePath, problem);

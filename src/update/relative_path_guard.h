@@ -4,6 +4,7 @@
 // directory it is joined to (also through symbolic links).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,14 @@ class RelativePathGuard {
   class Root {
    public:
     explicit Root(std::string root);
-    // As JoinInside(root, relativePath).
-    std::optional<std::string> JoinInside(const std::string& relativePath) const;
+    // As JoinInside(root, relativePath). Each directory below the root is resolved once; the
+    // file's own name is looked at every time (a link there is followed).
+    std::optional<std::string> JoinInside(const std::string& relativePath);
 
    private:
     std::string root_;
     std::string prefix_;  // the resolved root with a trailing "/"; empty when it cannot be resolved
+    std::map<std::string, std::string> dirs_;  // relative directory -> resolved, "" -> the root
   };
   // The path with every character an address cannot carry percent-escaped ("/" kept).
   static std::string EncodeForUrl(const std::string& relativePath);
