@@ -43,19 +43,15 @@ void FileHashJob::Advance(int64_t available) {
 
 void FileHashJob::Feed(int64_t offset, std::span<const uint8_t> data) {
   if (data.empty()) return;
-  Feed(offset, std::vector<uint8_t>(data.begin(), data.end()));
-}
-
-void FileHashJob::Feed(int64_t offset, std::vector<uint8_t>&& block) {
-  if (block.empty()) return;
   std::unique_lock lock(mutex_);
-  const auto size = static_cast<int64_t>(block.size());
+  const int64_t end = offset + static_cast<int64_t>(data.size());
   // A copy only helps when it continues the bytes already known; anything else comes from the file.
-  if (offset >= hashed_ && offset == available_ && buffered_ + size <= kMaxBuffered && !cancelled_) {
-    blocks_.push_back({offset, std::move(block)});
-    buffered_ += size;
+  if (offset >= hashed_ && offset == available_ && buffered_ + static_cast<int64_t>(data.size()) <= kMaxBuffered &&
+      !cancelled_) {
+    blocks_.push_back({offset, std::vector<uint8_t>(data.begin(), data.end())});
+    buffered_ += static_cast<int64_t>(data.size());
   }
-  if (offset + size > available_) available_ = offset + size;
+  if (end > available_) available_ = end;
   ScheduleLocked(lock);
 }
 

@@ -31,8 +31,6 @@ class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
   // bytes are copied for the worker while fewer than kMaxBuffered wait; past that the worker
   // reads them from the file.
   void Feed(int64_t offset, std::span<const uint8_t> data);
-  // The same, handing the block over instead of copying it.
-  void Feed(int64_t offset, std::vector<uint8_t>&& block);
   static constexpr int64_t kMaxBuffered = 16 * 1024 * 1024;
   // No more bytes will come.
   void Finish(int64_t length);

@@ -125,7 +125,6 @@ void WebRequestDownload::StartHash() {
 }
 
 void WebRequestDownload::RestartFromEmpty(const std::string& why) {
-  m_Pending.clear();  // belongs to the content being discarded
   CloseFile();
   K4Engine::Log::W("{0}: {1}, starting again from the beginning", m_RemoteUrl, why);
   const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -188,54 +187,34 @@ bool WebRequestDownload::OnReceiveData(std::span<const uint8_t> data) {
     m_Outcome = Outcome::Oversize;
     return false;
   }
-  // The body gathers in blocks of kWriteBlock: one write per block (libcurl hands over 16 KiB at
-  // a time), and the block then goes to the hash worker as it is, without another copy.
-  if (m_Pending.capacity() < kWriteBlock) m_Pending.reserve(kWriteBlock);
-  m_Pending.insert(m_Pending.end(), data.begin(), data.end());
-  m_FileLoadedLength += n;
-  if (m_Pending.size() >= kWriteBlock && !FlushPending()) {
-    m_Outcome = Outcome::WriteFailed;
-    return false;
+  if (m_FileStream < 0) {
+    m_FileStream = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_FileStream < 0) {
+      m_Outcome = Outcome::WriteFailed;
+      return false;
+    }
   }
+  // Straight from the receive buffer to the file: no copy of the body is kept.
+  size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t w = ::write(m_FileStream, data.data() + written, data.size() - written);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      m_Outcome = Outcome::WriteFailed;
+      return false;
+    }
+    written += static_cast<size_t>(w);
+  }
+  // The hash follows from the received bytes, not from the file read back.
+  if (m_HashJob) m_HashJob->Feed(m_FileLoadedLength, data);
+  m_FileLoadedLength += n;
   RaiseProgress(m_FileTotalLength > 0 ? static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength)
                                       : 0.0f);
   RaiseReceiveData(n);
   return true;
 }
 
-bool WebRequestDownload::FlushPending() {
-  if (m_Pending.empty()) return true;
-  if (m_FileStream < 0) {
-    m_FileStream = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_FileStream < 0) {
-      m_Pending.clear();
-      return false;
-    }
-  }
-  size_t written = 0;
-  while (written < m_Pending.size()) {
-    const ssize_t w = ::write(m_FileStream, m_Pending.data() + written, m_Pending.size() - written);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      m_Pending.clear();
-      return false;
-    }
-    written += static_cast<size_t>(w);
-  }
-  // The hash follows the received bytes, not the file read back.
-  const int64_t offset = m_FileLoadedLength - static_cast<int64_t>(m_Pending.size());
-  if (m_HashJob) {
-    m_HashJob->Feed(offset, std::move(m_Pending));
-    m_Pending = {};
-  } else {
-    m_Pending.clear();
-  }
-  return true;
-}
-
-// Writes what is gathered (best effort: the bytes kept are what a later attempt resumes from).
 void WebRequestDownload::CloseFile() {
-  FlushPending();
   if (m_FileStream >= 0) {
     ::close(m_FileStream);
     m_FileStream = -1;
@@ -247,9 +226,7 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
   auto self = shared_from_this();  // the table may drop its hold below
   m_WepRequest.reset();
   m_AsyncOperation.reset();
-  const bool flushed = FlushPending();
   CloseFile();
-  if (!flushed && m_Outcome == Outcome::None) m_Outcome = Outcome::WriteFailed;
   switch (m_Outcome) {
     case Outcome::AlreadyComplete: CompleteFile(); return;
     case Outcome::Restart: Retry("the answer did not continue the temporary file"); return;

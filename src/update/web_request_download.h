@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/object/routine.h"
 #include "engine/web/web_request.h"
@@ -61,17 +60,12 @@ class WebRequestDownload final : public AbstractDownload {
   void ReplaceTarget(const std::optional<std::string>& md5);
   void RestartFromEmpty(const std::string& why);
   void CloseFile();
-  // Writes the gathered body bytes to the temporary file and hands them to the hash; false when
-  // the file cannot be written (the bytes are dropped).
-  bool FlushPending();
   void StartHash();
   static engine::Routine AwaitDigest(std::shared_ptr<WebRequestDownload> self,
                                      std::shared_ptr<kel::update::FileHashJob> job);
 
   std::string m_TempFilePath;
   int m_FileStream = -1;  // the temporary file, open for appending while a transfer runs
-  static constexpr size_t kWriteBlock = 256 * 1024;
-  std::vector<uint8_t> m_Pending;  // received body bytes not yet written (the last of m_FileLoadedLength)
   std::shared_ptr<engine::WebRequest> m_WepRequest;
   std::shared_ptr<engine::AsyncOperation> m_AsyncOperation;
   // The temporary file's MD5, computed in the background as it grows, while an MD5 is expected.
