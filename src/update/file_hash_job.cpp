@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "update/hash_workers.h"
@@ -41,20 +40,6 @@ void FileHashJob::Advance(int64_t available) {
   ScheduleLocked(lock);
 }
 
-void FileHashJob::Feed(int64_t offset, std::span<const uint8_t> data) {
-  if (data.empty()) return;
-  std::unique_lock lock(mutex_);
-  const int64_t end = offset + static_cast<int64_t>(data.size());
-  // A copy only helps when it continues the bytes already known; anything else comes from the file.
-  if (offset >= hashed_ && offset == available_ && buffered_ + static_cast<int64_t>(data.size()) <= kMaxBuffered &&
-      !cancelled_) {
-    blocks_.push_back({offset, std::vector<uint8_t>(data.begin(), data.end())});
-    buffered_ += static_cast<int64_t>(data.size());
-  }
-  if (end > available_) available_ = end;
-  ScheduleLocked(lock);
-}
-
 void FileHashJob::Finish(int64_t length) {
   std::unique_lock lock(mutex_);
   if (length > available_) available_ = length;
@@ -78,28 +63,21 @@ std::optional<std::string> FileHashJob::Digest() const {
 }
 
 bool FileHashJob::Work() {
-  std::unique_lock lock(mutex_);
-  // Up to one slice a turn, so other jobs get theirs; each byte from a fed copy or, where there is
-  // none, from the file.
-  const int64_t slice_end = hashed_ + kSlice;
-  bool ok = true;
-  while (ok && !cancelled_ && hashed_ < available_ && hashed_ < slice_end) {
-    if (!blocks_.empty() && blocks_.front().offset == hashed_) {
-      Block block = std::move(blocks_.front());
-      blocks_.pop_front();
-      buffered_ -= static_cast<int64_t>(block.bytes.size());
-      lock.unlock();
-      md5_.Update(block.bytes);
-      lock.lock();
-      hashed_ += static_cast<int64_t>(block.bytes.size());
-      continue;
+  int64_t from = 0, to = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) {
+      scheduled_ = false;
+      return false;
     }
-    const int64_t to = std::min(blocks_.empty() ? available_ : blocks_.front().offset, slice_end);
-    const int64_t from = hashed_;
-    lock.unlock();
+    from = hashed_;
+    to = std::min(available_, hashed_ + kSlice);
+  }
+  bool ok = true;
+  if (to > from) {
     if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     ok = fd_ >= 0;
-    std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(to - from, kRead)));
+    std::vector<uint8_t> block(kRead);
     int64_t at = from;
     while (ok && at < to) {
       const ssize_t n = ::pread(fd_, block.data(), static_cast<size_t>(std::min<int64_t>(to - at, kRead)), at);
@@ -110,13 +88,10 @@ bool FileHashJob::Work() {
       md5_.Update({block.data(), static_cast<size_t>(n)});
       at += n;
     }
-    lock.lock();
-    hashed_ = at;
+    to = at;
   }
-  if (cancelled_) {
-    scheduled_ = false;
-    return false;
-  }
+  std::lock_guard lock(mutex_);
+  hashed_ = to;
   if (!ok) {
     failed_ = true;
     scheduled_ = false;

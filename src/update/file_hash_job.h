@@ -1,18 +1,13 @@
-// The MD5 digest of one file that is still being appended to. The writer (main thread) hands over
-// each block it appended (Feed: a copy the worker hashes, so nothing is read back) or only says
-// how many bytes are on disk (Advance: the worker reads them from the file, as it does for what an
-// earlier attempt left). A background worker hashes in file order meanwhile. Once the writer has
-// finished, the digest is ready as soon as the worker has caught up.
+// The MD5 digest of one file that is still being appended to. The writer (main thread) reports
+// how many bytes are on disk; a background worker reads and hashes them meanwhile. Once the writer
+// has finished, the digest is ready as soon as the worker has caught up.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "engine/base/md5.h"
 
@@ -27,11 +22,6 @@ class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
 
   // Writer side, main thread: the file now holds `available` bytes (never fewer than before).
   void Advance(int64_t available);
-  // Writer side: `data` was appended to the file at `offset` (where it held `offset` bytes). The
-  // bytes are copied for the worker while fewer than kMaxBuffered wait; past that the worker
-  // reads them from the file.
-  void Feed(int64_t offset, std::span<const uint8_t> data);
-  static constexpr int64_t kMaxBuffered = 16 * 1024 * 1024;
   // No more bytes will come.
   void Finish(int64_t length);
   // Stops hashing; the digest never comes.
@@ -52,12 +42,6 @@ class FileHashJob : public std::enable_shared_from_this<FileHashJob> {
   int fd_ = -1;
   engine::Md5Hasher md5_;
   mutable std::mutex mutex_;
-  struct Block {
-    int64_t offset;
-    std::vector<uint8_t> bytes;
-  };
-  std::deque<Block> blocks_;  // fed copies, in file order, none before hashed_
-  int64_t buffered_ = 0;      // bytes in blocks_
   int64_t available_ = 0;
   int64_t hashed_ = 0;
   bool finished_ = false;

@@ -1,10 +1,8 @@
 #include "update/web_request_download.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -76,16 +74,13 @@ void WebRequestDownload::OnStart() {
   m_Accepting = false;
   m_TempFilePath = TempPathFor(m_LocalFilePath);
 
-  // One open makes the temporary file when there is none and gives its length (what an earlier
-  // attempt left). It is closed again: the body opens it once it arrives, so a long queue of
-  // waiting downloads holds no descriptors.
-  CloseFile();
-  m_FileLoadedLength = 0;
-  if (const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); fd >= 0) {
-    struct stat held {};
-    if (::fstat(fd, &held) == 0) m_FileLoadedLength = static_cast<int64_t>(held.st_size);
-    ::close(fd);
+  std::error_code ec;
+  if (!fs::exists(m_TempFilePath, ec)) {
+    const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
   }
+  const auto held = fs::file_size(m_TempFilePath, ec);
+  m_FileLoadedLength = ec ? 0 : static_cast<int64_t>(held);
   if (m_ExpectedSize >= 0 && m_FileLoadedLength > m_ExpectedSize) {
     RestartFromEmpty("the temporary file is longer than the file");
   }
@@ -96,13 +91,7 @@ void WebRequestDownload::OnStart() {
   request->set_redirect_limit(limits.redirectLimit);
   request->set_idle_timeout(limits.idleTimeout);
   request->set_low_speed_limit(limits.lowSpeedLimit, limits.lowSpeedTime);
-  // A file smaller than the buffer needs no more than its own size (each transfer allocates one).
-  size_t buffer = limits.receiveBufferSize;
-  if (m_ExpectedSize >= 0) {
-    const auto rest = static_cast<size_t>(std::max<int64_t>(m_ExpectedSize - m_FileLoadedLength, 0));
-    buffer = std::clamp<size_t>(rest + 1024, 16 * 1024, buffer);
-  }
-  request->set_receive_buffer_size(buffer);
+  request->set_receive_buffer_size(limits.receiveBufferSize);
   request->SetRequestHeader("Range", "bytes=" + std::to_string(m_FileLoadedLength) + "-");
   auto self = std::static_pointer_cast<WebRequestDownload>(shared_from_this());
   request->set_download_handler(std::make_shared<_DownloadHandler>(self));
@@ -114,14 +103,14 @@ void WebRequestDownload::OnStart() {
   m_AsyncOperation = request->SendWebRequest();
 }
 
-// The background MD5 follows the temporary file from its first byte, also across attempts: what an
-// earlier attempt left is read from the file, what arrives now is fed to it.
+// The background MD5 follows the temporary file from its first byte, also across attempts.
 void WebRequestDownload::StartHash() {
   if (m_ExpectedMd5.empty()) return;
   if (!m_HashJob)
     m_HashJob = kel::update::FileHashJob::Start(m_TempFilePath, m_FileLoadedLength);
   else
     m_HashJob->Advance(m_FileLoadedLength);
+  m_HashReported = m_FileLoadedLength;
 }
 
 void WebRequestDownload::RestartFromEmpty(const std::string& why) {
@@ -205,9 +194,11 @@ bool WebRequestDownload::OnReceiveData(std::span<const uint8_t> data) {
     }
     written += static_cast<size_t>(w);
   }
-  // The hash follows from the received bytes, not from the file read back.
-  if (m_HashJob) m_HashJob->Feed(m_FileLoadedLength, data);
   m_FileLoadedLength += n;
+  if (m_HashJob && m_FileLoadedLength - m_HashReported >= 256 * 1024) {
+    m_HashJob->Advance(m_FileLoadedLength);
+    m_HashReported = m_FileLoadedLength;
+  }
   RaiseProgress(m_FileTotalLength > 0 ? static_cast<float>(m_FileLoadedLength) / static_cast<float>(m_FileTotalLength)
                                       : 0.0f);
   RaiseReceiveData(n);

@@ -23,9 +23,7 @@ class WebRequestDownload final : public AbstractDownload {
     long lowSpeedTime = 30;     // ... held for this many seconds
     int redirectLimit = 3;
     int maxRetries = 5;
-    // libcurl's receive buffer: each read from the socket and each write to the file moves up
-    // to this many bytes.
-    size_t receiveBufferSize = 256 * 1024;
+    size_t receiveBufferSize = 20480;
   };
 
   // The running download for `url` (with the warning "请求下载的地址已存在: {0}"), or a new one
@@ -70,6 +68,7 @@ class WebRequestDownload final : public AbstractDownload {
   std::shared_ptr<engine::AsyncOperation> m_AsyncOperation;
   // The temporary file's MD5, computed in the background as it grows, while an MD5 is expected.
   std::shared_ptr<kel::update::FileHashJob> m_HashJob;
+  int64_t m_HashReported = 0;
   bool m_Verifying = false;
   Outcome m_Outcome = Outcome::None;
   bool m_Accepting = false;  // this response's body belongs in the temporary file
