@@ -23,6 +23,16 @@ SNDFILE* sf_open_virtual(SF_VIRTUAL_IO* io, int mode, SF_INFO* info, void* user_
   return target(io, mode, info, user_data);
 }
 
+SNDFILE* sf_open(const char* path, int mode, SF_INFO* info) {
+  KEL_SNDFILE_TARGET(sf_open);
+  return target(path, mode, info);
+}
+
+int sf_command(SNDFILE* file, int command, void* data, int size) {
+  KEL_SNDFILE_TARGET(sf_command);
+  return target(file, command, data, size);
+}
+
 int sf_close(SNDFILE* file) {
   KEL_SNDFILE_TARGET(sf_close);
   return target(file);
