@@ -29,6 +29,8 @@ fi
 jobs=${KEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks inside system libraries that are not ours to free (each listed with its reason).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/audio_clip_fuzz.supp:print_suppressions=0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 for row in "${rows[@]}"; do
