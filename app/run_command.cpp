@@ -415,7 +415,7 @@ int run_command(std::span<const std::string_view> args) {
   RunOptions o;
   if (int code = parse(args, o); code >= 0) return code;
   if (is_source_tree(o.package)) {
-    const SourcePack packed = pack_for_run(o.package);
+    const SourcePack packed = pack_for_run(o.package, !o.dev);
     if (packed.package.empty())
       return package_error(o.package, "it is a source tree, and packing it failed: " + packed.error);
     if (packed.packed) std::fprintf(stderr, "kel run: packed %s into %s\n", o.package.c_str(), packed.package.c_str());
