@@ -11,9 +11,15 @@ void detail::set_global_fallthrough(lua_State* L) {
 
 bridge::LuaFunction PanelScriptFunction(const bridge::LuaTable& env, const char* name) {
   if (!env.live()) return {};
-  bridge::LuaRef value = env.Get<bridge::LuaRef>(name);
-  if (value.type() != LUA_TFUNCTION) return {};
-  return bridge::LuaFunction(std::move(value));
+  // The panel's own table only: a global of the same name (another script's Init or LateUpdate)
+  // is not the panel's function.
+  bridge::LuaFunction out;
+  bridge::Protected(*env.life(), [&](lua_State* L) {
+    env.push(L);
+    lua_pushstring(L, name);
+    if (lua_rawget(L, -2) == LUA_TFUNCTION) out = bridge::LuaFunction(bridge::LuaRef::FromStack(L, -1));
+  });
+  return out;
 }
 
 }  // namespace kel::ui

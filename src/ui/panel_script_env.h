@@ -19,8 +19,8 @@ namespace kel::ui {
 template <class Self>
 bridge::LuaTable MakePanelScriptEnv(Self& self, const std::vector<K4Engine::UIInjection>& injections);
 
-// The function `name` of `env` (looked up as scripts would, through the globals), or empty when
-// the script defines none.
+// The function `name` of `env` itself (never a global of that name seen through the environment),
+// or empty when the script defines none.
 bridge::LuaFunction PanelScriptFunction(const bridge::LuaTable& env, const char* name);
 
 namespace detail {

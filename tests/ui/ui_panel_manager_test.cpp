@@ -255,6 +255,20 @@ TEST_F(PanelManagerTest, APanelScriptWithoutInitFailsItsSetUpAndBindsNothing) {
   EXPECT_TRUE(take().empty());
 }
 
+TEST_F(PanelManagerTest, APanelsFunctionsAreItsOwnNeverGlobalsOfTheSameName) {
+  // Globals named like panel functions (another script's, say) are not the panel's.
+  kel::test::RunLua(*K4Engine::LuaManager::Env(), R"lua(
+    function Init() host.test.Note("global Init") end
+    function LateUpdate() host.test.Note("global LateUpdate") end
+  )lua");
+  engine::LogCapture log;
+  panels().Open("NoInit", "");
+  EXPECT_TRUE(log.contains("no such function Init")) << log.text();
+  panels().Open("Alpha", "");  // defines Init and Update, no LateUpdate
+  host->step();
+  EXPECT_EQ(take(), (std::vector<std::string>{"Alpha:Init", "Alpha:OnPrepareOpen()", "Alpha:Update"}));
+}
+
 TEST_F(PanelManagerTest, ThePanelsFrameStepsRunOnlyWhileShown) {
   panels().Open("Alpha", "");
   take();
