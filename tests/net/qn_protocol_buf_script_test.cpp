@@ -52,6 +52,12 @@ TEST_F(ProtocolBufScript, WritesTheWireFormsByteForByte) {
       {4, function(b) b:putByteBuffer(nil) end, "00 00 00 00"},
       {3, function(b) b:cpyByteBuffer("\0\255\7") end, "00 FF 07"},
       {3, function(b) b:put(1); b:putShort(0x1234) end, "01 12 34"},
+      -- One rule for every width: signed or unsigned range, two's complement.
+      {4, function(b) b:putInt(0xFFFFFFFF) end, "FF FF FF FF"},
+      {4, function(b) b:putInt(-2147483648) end, "80 00 00 00"},
+      {2, function(b) b:putShort(0xFFFF) end, "FF FF"},
+      {2, function(b) b:putShort(-32768) end, "80 00"},
+      {2, function(b) b:put(255); b:put(-128) end, "FF 80"},
     }
     for i, c in ipairs(cases) do
       local got = written(c[1], c[2])
@@ -103,6 +109,16 @@ TEST_F(ProtocolBufScript, FailuresAreScriptErrorsThatSayWhat) {
                 .find("32768 bytes; the string form carries at most 32767"),
             std::string::npos);
   EXPECT_NE(error("Buf.allocate(4):putInt(1 << 40)").find("32-bit"), std::string::npos);
+  // Past both ranges of the width, for every width.
+  EXPECT_NE(error("Buf.allocate(4):putInt(1 << 32)").find("putInt: 4294967296 does not fit in 32 bits"),
+            std::string::npos);
+  EXPECT_NE(error("Buf.allocate(4):putInt(-2147483649)").find("does not fit in 32 bits"), std::string::npos);
+  EXPECT_NE(error("Buf.allocate(2):putShort(65536)").find("putShort: 65536 does not fit in 16 bits"),
+            std::string::npos);
+  EXPECT_NE(error("Buf.allocate(1):put(256)")
+                .find("put: 256 does not fit in 8 bits (the signed or unsigned 8-bit "
+                      "range, -128 to 255)"),
+            std::string::npos);
   // A refused write changed nothing.
   run(R"lua(
     local b = Buf.allocate(5)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,6 +24,19 @@ KEL_SCRIPT_PROCESS_LIFETIME(QNBasicProtocolPack::QNUtf8Encoding);
 namespace kel::bindings {
 
 namespace {
+
+// `v` as the `bits`-wide two's-complement value a put writes, when it is in the signed or the
+// unsigned range of that width.
+std::int32_t in_put_range(std::int64_t v, int bits, const char* op) {
+  const std::int64_t lowest = -(std::int64_t{1} << (bits - 1));
+  const std::int64_t highest = (std::int64_t{1} << bits) - 1;
+  if (v < lowest || v > highest) {
+    throw std::out_of_range(std::string(op) + ": " + std::to_string(v) + " does not fit in " + std::to_string(bits) +
+                            " bits (the signed or unsigned " + std::to_string(bits) + "-bit range, " +
+                            std::to_string(lowest) + " to " + std::to_string(highest) + ")");
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
 
 using bridge::Pushed;
 using QNBasicProtocolPack::QNBytes;
@@ -90,9 +104,11 @@ void bind_buffer(bridge::Binder& b) {
                 }
                 return push_bytes(L, *block);
               })
-      .method<&QNProtocolBuf::put>("put")
-      .method<&QNProtocolBuf::putShort>("putShort")
-      .method<&QNProtocolBuf::putInt>("putInt")
+      // One rule for every width: a value in the signed or the unsigned range of the width is
+      // written in two's complement (putInt(0xFFFFFFFF) writes FF FF FF FF); a wider one is an error.
+      .method("put", [](QNProtocolBuf& buf, std::int64_t v) { buf.put(in_put_range(v, 8, "put")); })
+      .method("putShort", [](QNProtocolBuf& buf, std::int64_t v) { buf.putShort(in_put_range(v, 16, "putShort")); })
+      .method("putInt", [](QNProtocolBuf& buf, std::int64_t v) { buf.putInt(in_put_range(v, 32, "putInt")); })
       .method<&QNProtocolBuf::putFloat>("putFloat")
       .method<&QNProtocolBuf::putLong>("putLong")
       .method<&QNProtocolBuf::putDouble>("putDouble")
