@@ -363,7 +363,14 @@ TEST_F(ClientTest, LogoutWhileConnectingStillGivesOneFailure) {
     TcpTestServer server([](TcpPeer& p) { p.waitClosedByClient(); });
     auto client = make(server.port());
     client->login();
-    if (round % 2) std::this_thread::sleep_for(50ms);  // sometimes after the connection was made
+    if (round % 2) {
+      // Sometimes after the connection was made: wait for it (a slow machine or a sanitizer can take
+      // longer than any fixed sleep).
+      const auto until = std::chrono::steady_clock::now() + 10s;
+      while (client->getClientStat() != ClientStat::CONNECTED && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+      ASSERT_EQ(client->getClientStat(), ClientStat::CONNECTED);
+    }
     const auto start = std::chrono::steady_clock::now();
     client->logout();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "logout does not wait for the threads";
