@@ -300,12 +300,15 @@ TEST_F(ClientTest, AHostThatDoesNotAnswerGivesConnectFailAfterAboutFiveAndAHalfS
   auto client = make(silent.port());
   const auto start = std::chrono::steady_clock::now();
   client->login();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "login does not wait for the connection";
-  ASSERT_TRUE(pumpUntil([&] { return !client->events.empty(); }, 12000ms));
+  // Far below the connect time-out: login returned without waiting for the connection (a bound this
+  // loose holds on a loaded machine and under ThreadSanitizer, where a fixed 100 ms did not).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "login does not wait for the connection";
+  EXPECT_TRUE(client->events.empty());
+  ASSERT_TRUE(pumpUntil([&] { return !client->events.empty(); }, 30000ms));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(client->firstOutcomeAt - start);
   EXPECT_EQ(client->events, (std::vector<std::string>{"ConnectFail"}));
   EXPECT_GE(took.count(), 5400);
-  EXPECT_LE(took.count(), 7500);
+  EXPECT_LE(took.count(), 15000);  // about 5.5 s; the upper bound leaves room for a slow machine
   settle(*client);
   EXPECT_EQ(client->events.size(), 1u);
 }
@@ -373,7 +376,8 @@ TEST_F(ClientTest, LogoutWhileConnectingStillGivesOneFailure) {
     }
     const auto start = std::chrono::steady_clock::now();
     client->logout();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "logout does not wait for the threads";
+    // Far below the connect time-out: logout did not wait for the connection threads.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "logout does not wait for the threads";
     settle(*client);
     const auto e = client->events;
     EXPECT_TRUE(e == std::vector<std::string>{"ConnectFail"} || e == std::vector<std::string>{"LoginFail"})
