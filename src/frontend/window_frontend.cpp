@@ -43,6 +43,7 @@ struct SdlVideoApi {
   decltype(&SDL_GL_GetDrawableSize) GL_GetDrawableSize = nullptr;
   decltype(&SDL_PollEvent) PollEvent = nullptr;
   decltype(&SDL_StartTextInput) StartTextInput = nullptr;
+  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
   std::string error;
 };
 
@@ -73,6 +74,7 @@ const SdlVideoApi& sdl() {
     find(a.GL_GetDrawableSize, "SDL_GL_GetDrawableSize");
     find(a.PollEvent, "SDL_PollEvent");
     find(a.StartTextInput, "SDL_StartTextInput");
+    find(a.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver");
     return a;
   }();
   return api;
@@ -601,8 +603,9 @@ int WindowFrontend::cell_pixel_height() const { return kGlyphH * impl_->scale; }
 std::string WindowFrontend::renderer() const {
   const unsigned char* r = impl_->gl.GetString(kRenderer);
   const unsigned char* v = impl_->gl.GetString(kVersion);
+  const char* driver = sdl().GetCurrentVideoDriver();
   return std::string(r ? reinterpret_cast<const char*>(r) : "?") + ", OpenGL " +
-         (v ? reinterpret_cast<const char*>(v) : "?");
+         (v ? reinterpret_cast<const char*>(v) : "?") + ", SDL video driver " + (driver ? driver : "?");
 }
 
 bool WindowFrontend::read_pixels(WindowPixels& out, std::string& error) {

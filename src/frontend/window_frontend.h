@@ -61,7 +61,7 @@ class WindowFrontend : public engine::Frontend {
   int pixel_height() const;
   int cell_pixel_width() const;
   int cell_pixel_height() const;
-  // The renderer OpenGL reports ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  // The renderer and version OpenGL reports, and SDL's video driver.
   std::string renderer() const;
 
   // Draws the last frame again and reads it back from the framebuffer; false with `error` set

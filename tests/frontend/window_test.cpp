@@ -191,6 +191,98 @@ TEST(WindowFrontend, KeysClicksAndFocusReachTheGame) {
   ui.rt.set_frontend(nullptr);
 }
 
+// Shows the cells of a frame as text, one line per row.
+std::string frame_text(const kel::frontend::CellBuffer& f) {
+  std::string out;
+  for (int y = 0; y < f.height(); ++y) {
+    for (int x = 0; x < f.width(); ++x)
+      out.push_back(f.at(x, y).glyph < 128 ? static_cast<char>(f.at(x, y).glyph) : '?');
+    out.push_back('\n');
+  }
+  return out;
+}
+
+// A resize lays the grid out again at the cells that fit (a part cell left over stays black), and
+// the canvas follows: the button anchored to the lower-left corner is in the new lowest row.
+TEST(WindowFrontend, AResizeLaysTheCanvasOutAgain) {
+  NEED_DISPLAY();
+  WindowUi ui;
+  kel::frontend::WindowOptions o;
+  o.size = {20, 4};
+  kel::frontend::WindowFrontend window(o);
+  ui.rt.set_frontend(&window);
+  ui.rt.step(1.0 / 30);
+  ASSERT_EQ(window.screen_size().columns, 20);
+  ASSERT_EQ(window.screen_size().rows, 4);
+  const int cw = window.cell_pixel_width(), ch = window.cell_pixel_height();
+  SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl_window, nullptr);
+  SDL_SetWindowSize(sdl_window, 31 * cw + 3, 9 * ch + 7);
+  // The X server answers the resize in its own time: frames go on until the frontend has seen it.
+  for (int i = 0; i < 400 && window.screen_size().columns == 20; ++i) {
+    ui.rt.step(1.0 / 30);
+    SDL_Delay(5);
+  }
+  ui.rt.step(1.0 / 30);
+  EXPECT_EQ(window.screen_size().columns, 31);
+  EXPECT_EQ(window.screen_size().rows, 9);
+  EXPECT_EQ(window.frame().width(), 31);
+  EXPECT_EQ(window.frame().height(), 9);
+  EXPECT_EQ(window.pixel_width(), 31 * cw + 3);
+
+  kel::frontend::WindowPixels px;
+  std::string error;
+  ASSERT_TRUE(window.read_pixels(px, error)) << error;
+  ASSERT_EQ(px.width, 31 * cw + 3);
+  ASSERT_EQ(px.height, 9 * ch + 7);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &px.rgb[(static_cast<size_t>(y) * px.width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  };
+  // The button's blue fills the new lowest row's first cells, and not the row above.
+  EXPECT_EQ(pixel(2, 8 * ch + 2), 0x0000FFu);
+  EXPECT_NE(pixel(2, 7 * ch + 2), 0x0000FFu);
+  EXPECT_EQ(pixel(31 * cw + 1, 2), 0u);  // past the last whole cell
+
+  SDL_Event e = button_event(true, 2, 8 * ch + 2);
+  SDL_PushEvent(&e);
+  ui.rt.step(1.0 / 30);
+  e = button_event(false, 2, 8 * ch + 2);
+  SDL_PushEvent(&e);
+  ui.rt.step(1.0 / 30);
+  EXPECT_EQ(ui.clicks, 1);
+  ui.rt.set_frontend(nullptr);
+}
+
+// A failure brings the error screen up in the window; the game gets no keys while it is up, and
+// C sends it away.
+TEST(WindowFrontend, TheErrorScreenShowsInTheWindow) {
+  NEED_DISPLAY();
+  WindowUi ui;
+  kel::frontend::WindowOptions o;
+  o.size = {60, 20};
+  kel::frontend::WindowFrontend window(o);
+  ui.rt.set_frontend(&window);
+  ui.rt.step(1.0 / 30);
+  EXPECT_FALSE(window.showing_error());
+  ui.rt.report_failure("LuaScripts/panels/TitlePanel.lua:15: attempt to index a nil value");
+  ui.rt.step(1.0 / 30);
+  ASSERT_TRUE(window.showing_error());
+  EXPECT_NE(frame_text(window.frame()).find("TitlePanel.lua:15"), std::string::npos) << frame_text(window.frame());
+
+  SDL_Event e = key_event(true, SDLK_a);
+  SDL_PushEvent(&e);
+  ui.rt.step(1.0 / 30);
+  EXPECT_EQ(ui.probe->a_down, 0);
+  EXPECT_TRUE(window.showing_error());
+  e = key_event(true, SDLK_c);
+  SDL_PushEvent(&e);
+  ui.rt.step(1.0 / 30);
+  EXPECT_FALSE(window.showing_error());
+  EXPECT_EQ(frame_text(window.frame()).find("TitlePanel.lua:15"), std::string::npos);
+  ui.rt.set_frontend(nullptr);
+}
+
 }  // namespace
 
 #endif  // KEL_HAVE_SDL
