@@ -172,6 +172,16 @@ TEST(WindowFrontend, KeysClicksAndFocusReachTheGame) {
     EXPECT_EQ(ui.clicks, clicks) << "click at " << x << "," << y;
   }
 
+  // The wheel: one step up, then one down.
+  for (const int step : {1, -1}) {
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = step;
+    SDL_PushEvent(&e);
+    ui.rt.step(1.0 / 30);
+    EXPECT_EQ(ui.rt.input().mouseScrollDelta().y, static_cast<float>(step));
+  }
+
   e = window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   SDL_PushEvent(&e);
   ui.rt.step(1.0 / 30);
