@@ -20,5 +20,6 @@ int motion_command(std::span<const std::string_view> args);
 int run_command(std::span<const std::string_view> args);
 int new_command(std::span<const std::string_view> args);
 int lang_command(std::span<const std::string_view> args);
+int actors_command(std::span<const std::string_view> args);
 
 }  // namespace kel::app

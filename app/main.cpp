@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  motion ...              build and inspect motion files\n"
     "  new FOLDER              write the smallest game that runs (then: kel run FOLDER)\n"
     "  lang build|check ...    build the language database, check a game's texts\n"
+    "  actors ...              build and inspect actor tables\n"
     "\n"
     "options:\n"
     "  -h, --help              show this help and exit\n"

@@ -20,6 +20,7 @@ constexpr const char* kPackUsage =
     "folder, named by its path in lower case; bundle.json declares {\"dependencies\": [...]}),\n"
     "SOURCE/LuaScripts (also packed into the bundle luascript/b_lua), SOURCE/Resources and SOURCE/Scenes;\n"
     "each SOURCE/art/NAME.txt (art text) or NAME.xp is built into the motion ascii/b_motions/NAME.bytes.\n"
+    "Every script is compiled first: one that does not compile fails the pack with its file and line.\n"
     "\n"
     "  -o, --output PACKAGE  the package folder to write (new, empty, or an earlier package)\n"
     "  --sign KEYFILE        sign StreamingAssets/AssetsVersion.json with this secret key\n"

@@ -1,6 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless|window] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
-//                 [--log-level error|warning|info]
+//                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
@@ -18,9 +18,11 @@
 #include "app/commands.h"
 #include "app/run_audio.h"
 #include "app/run_window.h"
+#include "app/sdk_option.h"
 #include "app/source_run.h"
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
@@ -28,6 +30,7 @@
 #include "frontend/screenshot.h"
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
+#include "script/bridge/script_budget.h"
 #include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
@@ -66,6 +69,13 @@ constexpr const char* kRunUsage =
     "                        info (default: info headless; warning in the terminal, where the log is\n"
     "                        printed once the game has given the terminal back)\n"
     "  --size COLSxROWS      the headless screen's size, and the window's first (default 80x25)\n"
+    "  --debug-lines         draw the engine's debug lines over the screen\n"
+    "  --sdk FILE.json       the platform services (sign-in, billing, tracking, permissions) answer\n"
+    "                        as FILE says (see docs/sdk.md); without it they answer 'not available'.\n"
+    "                        With --dev, F12 shows and hides the platform console (the log)\n"
+    "  --script-budget N     instructions a script may run in one call from the host (an Update, a\n"
+    "                        routine step, a chunk) before the call fails (default 1000000000, a few\n"
+    "                        seconds; wins over the game's m_ScriptInstructionBudget)\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -90,12 +100,14 @@ struct RunOptions {
   std::string frontend = "auto";
   int64_t frames = 0;  // 0: until the application quits
   bool fixed_dt = false;
-  std::optional<std::string> data, screenshot, input, log;
+  std::optional<std::string> data, screenshot, input, log, sdk;
   bool dev = false;
+  bool debug_lines = false;
   engine::ScreenSize size{80, 25};
   std::optional<engine::LogLevel> log_level;
   std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
   AudioOptions audio;
+  uint64_t script_budget = 0;  // 0: the game's or the host's
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -151,6 +163,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       o.fixed_dt = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--debug-lines") {
+      o.debug_lines = true;
     } else if (a == "--data") {
       if (!(o.data = value("a folder"))) return 2;
     } else if (a == "--screenshot") {
@@ -161,6 +175,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       }
     } else if (a == "--input") {
       if (!(o.input = value("an input script"))) return 2;
+    } else if (a == "--sdk") {
+      if (!(o.sdk = value("a sandbox file (.json)"))) return 2;
     } else if (a == "--log") {
       if (!(o.log = value("a file"))) return 2;
     } else if (a == "--log-level") {
@@ -168,6 +184,13 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (!v) return 2;
       if (!(o.log_level = parse_log_level(*v)))
         return usage_error("--log-level is error, warning or info, not '" + *v + "'");
+    } else if (a == "--script-budget") {
+      auto v = value("a number of instructions");
+      if (!v) return 2;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), o.script_budget);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size() || o.script_budget < 1) {
+        return usage_error("--script-budget needs a whole number of instructions from 1, not '" + *v + "'");
+      }
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -401,18 +424,21 @@ int run_command(std::span<const std::string_view> args) {
   RunOptions o;
   if (int code = parse(args, o); code >= 0) return code;
   if (is_source_tree(o.package)) {
-    const SourcePack packed = pack_for_run(o.package);
+    const SourcePack packed = pack_for_run(o.package, !o.dev);
     if (packed.package.empty())
       return package_error(o.package, "it is a source tree, and packing it failed: " + packed.error);
     if (packed.packed) std::fprintf(stderr, "kel run: packed %s into %s\n", o.package.c_str(), packed.package.c_str());
     o.source = o.package;
     o.package = packed.package;
   }
+  if (o.script_budget) kel::bridge::fix_script_budget(o.script_budget, 0);
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;
   RunFiles files;
   if (int code = open_files(o, files); code >= 0) return code;
+  PlatformOptions platform;
+  if (int code = load_platform_options(o.sdk, o.dev, platform); code >= 0) return code;
   bool use_terminal = false;
   if (int code = choose_frontend(o, use_terminal); code >= 0) return code;
 
@@ -426,6 +452,8 @@ int run_command(std::span<const std::string_view> args) {
   std::unique_ptr<engine::Runtime> runtime_owner = boot_runtime(o, *clock, feed);
   engine::Runtime& runtime = *runtime_owner;
   start_audio(o.audio, screen.terminal != nullptr, runtime);
+  engine::DebugLines::of(runtime).set_shown(o.debug_lines);
+  install_platform_options(runtime, platform);
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

@@ -49,7 +49,7 @@ bool is_source_tree(const std::string& folder) {
   return fs::is_directory(p / "bundles", ec) || fs::is_directory(p / "LuaScripts", ec);
 }
 
-SourcePack pack_for_run(const std::string& source) {
+SourcePack pack_for_run(const std::string& source, bool check_scripts) {
   const fs::path cache = fs::path(source) / kCache;
   const fs::path package = cache / "package";
   const fs::path stamp = cache / "source.stamp";
@@ -63,7 +63,9 @@ SourcePack pack_for_run(const std::string& source) {
     fs::create_directories(cache);
     std::ofstream(cache / ".gitignore") << "*\n";
     fs::remove(stamp, ec);  // a pack that fails half way leaves no stamp claiming it is current
-    pack::pack({source, package.string(), std::nullopt, {}});
+    pack::PackOptions options{source, package.string(), std::nullopt, {}};
+    options.check_scripts = check_scripts;
+    pack::pack(options);
     std::ofstream(stamp) << now;
   } catch (const std::exception& e) {
     return {"", e.what(), false};

@@ -17,6 +17,8 @@ struct SourcePack {
   bool packed = false;  // false: the cache was up to date
 };
 
-SourcePack pack_for_run(const std::string& source);
+// `check_scripts`: refuse a tree whose scripts do not compile (off for --dev runs, which show the
+// error on screen and reload the script once it is fixed).
+SourcePack pack_for_run(const std::string& source, bool check_scripts);
 
 }  // namespace kel::app

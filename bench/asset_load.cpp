@@ -1,5 +1,5 @@
-// The cost of a Sync load of a 1 MiB text asset from a bundle, beside its floor: reading the same
-// bytes from a plain file, in the same run.
+// The cost of a Sync load of a 1 MiB text asset from a bundle, paired with its floor: reading the
+// same bytes from a plain file, in alternating batches of the same run.
 //   build/bench/bench_asset_load
 // Each bundle load is cold: the bundle file is opened, the entry inflated and checked, the text
 // asset made, and all of it disposed and unloaded again before the next iteration.
@@ -20,6 +20,7 @@
 #include "engine/content/asset_bundle.h"
 #include "engine/object/runtime.h"
 #include "pack/packer.h"
+#include "paired.h"
 
 namespace {
 
@@ -82,42 +83,55 @@ std::string read_plain(const std::string& path) {
   return out;
 }
 
-void BM_PlainFileRead(benchmark::State& state) {
-  const std::string& path = package().plain;
-  for (auto _ : state) {
-    std::string bytes = read_plain(path);
-    if (bytes.size() != kSize) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
-}
-BENCHMARK(BM_PlainFileRead);
+using kel::bench::Sides;
 
-void BM_SyncTextAssetFromBundle(benchmark::State& state) {
+// A runtime on the package, for the loaders.
+struct Engine {
   engine::ManualClock clock;
-  engine::Runtime rt(clock);
-  rt.application().set_package((package().root / "pkg").string());
-  for (auto _ : state) {
-    auto loader = K4Engine::K4TextAssetLoader::Load(kAddress);
-    auto text = loader->textAsset();
-    if (!loader->IsDone() || !text || text->bytes().size() != kSize) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(text->bytes().data());
-    text.reset();
-    // Text loader, then its asset loader, then the bundle loader: each goes at its own collection.
-    loader->ForceDispose();
-    K4Engine::K4Loader::ForceDisposeUnused();
-    K4Engine::K4Loader::ForceDisposeUnused();
-  }
-  if (K4Engine::K4Loader::CachedCount() != 0 || !engine::AssetBundle::GetAllLoadedAssetBundles().empty()) {
-    state.SkipWithError("something stayed loaded");
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
-  state.counters["bundle_file_bytes"] =
-      static_cast<double>(fs::file_size(package().root / "pkg/StreamingAssets/bench/b_text"));
-}
-BENCHMARK(BM_SyncTextAssetFromBundle);
+  engine::Runtime rt{clock};
+  Engine() { rt.application().set_package((package().root / "pkg").string()); }
+};
 
-// The loaders' own share: the bundle stays loaded (held by another loader), so the asset is the
+// Each bundle load is cold: the text loader, then its asset loader, then the bundle loader each
+// go at their own collection, so nothing stays loaded between operations.
+KEL_PAIR({.name = "assets.sync_text_cold",
+          .what = "`Sync` load of a 1 MiB text asset through `K4TextAssetLoader`, cold: bundle file opened, entry "
+                  "inflated and checked, text asset made, then all of it disposed and the bundle unloaded",
+          .floor = "open, one `read` of the same 1 MiB from a plain file, close",
+          .item = "load",
+          .make = [] {
+            auto e = std::make_shared<Engine>();
+            auto failed = std::make_shared<std::string>();
+            return Sides{.floor =
+                             [failed](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 std::string bytes = read_plain(package().plain);
+                                 if (bytes.size() != kSize) *failed = "short read of the plain file";
+                                 benchmark::DoNotOptimize(bytes.data());
+                               }
+                             },
+                         .path =
+                             [e, failed](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 auto loader = K4Engine::K4TextAssetLoader::Load(kAddress);
+                                 auto text = loader->textAsset();
+                                 if (!loader->IsDone() || !text || text->bytes().size() != kSize)
+                                   *failed = "load failed";
+                                 if (text) benchmark::DoNotOptimize(text->bytes().data());
+                                 text.reset();
+                                 loader->ForceDispose();
+                                 K4Engine::K4Loader::ForceDisposeUnused();
+                                 K4Engine::K4Loader::ForceDisposeUnused();
+                               }
+                               if (K4Engine::K4Loader::CachedCount() != 0 ||
+                                   !engine::AssetBundle::GetAllLoadedAssetBundles().empty()) {
+                                 *failed = "something stayed loaded";
+                               }
+                             },
+                         .note = [failed] { return failed->empty() ? std::string() : "FAILED: " + *failed; }};
+          }});
+
+// A part without a floor, the loaders' own share: the bundle stays loaded (held by another loader), so the asset is the
 // one already made and each iteration costs only the three loaders' making and disposal.
 void BM_SyncTextAssetFromLoadedBundle(benchmark::State& state) {
   engine::ManualClock clock;
@@ -140,9 +154,5 @@ BENCHMARK(BM_SyncTextAssetFromLoadedBundle);
 
 int main(int argc, char** argv) {
   engine::log().set_console(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kel::bench::Main(argc, argv);
 }

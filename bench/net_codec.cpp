@@ -1,4 +1,4 @@
-// The server connection's hot paths, each beside its floor measured in the same run:
+// The server connection's hot paths, each paired with its floor in the same run:
 //  - encode and decode of a typical message (3 ints, 2 strings, 2 zip longs) against copying
 //    the same bytes and fields with memcpy;
 //  - the frame splitter over a stream of 64-byte bodies against a plain copy of each body;
@@ -28,6 +28,7 @@
 #include "net/protocol_message.h"
 #include "net/qn_basic_client.h"
 #include "net/qn_protocol_buf.h"
+#include "paired.h"
 #include "script/lua_manager.h"
 #include "shell/setup/host_setup.h"
 #include "tasks/qn_mono_task_mgr.h"
@@ -72,64 +73,74 @@ class S2C_Typical : public kel::net::ProtocolMessage {
   std::int64_t small = 42, big = 1234567890123;
 };
 
-void BM_EncodeMessage(benchmark::State& state) {
-  S2C_Typical m;
-  for (auto _ : state) {
-    QNBytes out = m.makeFullPackage();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_EncodeMessage);
+using kel::bench::Sides;
 
-// The floor: a fresh array of the same size filled from the finished bytes with memcpy.
-void BM_EncodeFloor(benchmark::State& state) {
-  const QNBytes done = S2C_Typical().makeFullPackage();
-  for (auto _ : state) {
-    const std::uint8_t* src = done.data();
-    benchmark::DoNotOptimize(src);
-    QNBytes out(done.size());
-    std::memcpy(out.data(), src, done.size());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_EncodeFloor);
+KEL_PAIR({.name = "net.encode",
+          .what = "Encode a message of 3 ints, 2 strings, 2 zip longs (`makeFullPackage`: size, allocate, write)",
+          .floor = "a new array of the same size filled by `memcpy` from the finished bytes",
+          .item = "message",
+          .make = [] {
+            auto m = std::make_shared<S2C_Typical>();
+            auto done = std::make_shared<QNBytes>(m->makeFullPackage());
+            return Sides{.floor =
+                             [done](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 const std::uint8_t* src = done->data();
+                                 benchmark::DoNotOptimize(src);
+                                 QNBytes out(done->size());
+                                 std::memcpy(out.data(), src, done->size());
+                                 benchmark::DoNotOptimize(out.data());
+                               }
+                             },
+                         .path =
+                             [m](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 QNBytes out = m->makeFullPackage();
+                                 benchmark::DoNotOptimize(out.data());
+                               }
+                             }};
+          }});
 
-void BM_DecodeMessage(benchmark::State& state) {
-  QNProtocolBuf buf(S2C_Typical().makeFullPackage());
-  S2C_Typical m;
-  for (auto _ : state) {
-    buf.setPosition(2);
-    m.readPackage(buf);
-    benchmark::DoNotOptimize(m.big);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_DecodeMessage);
-
-// The floor: the same fields copied out with memcpy at known offsets, no checks, no decoding.
-void BM_DecodeFloor(benchmark::State& state) {
+struct DecodeFixture {
   S2C_Typical proto;
-  const QNBytes bytes = proto.makeFullPackage();
-  const std::size_t nameAt = 2 + 12 + 2, textAt = nameAt + proto.name.size() + 2;
-  const std::size_t zipAt = textAt + proto.text.size();
+  QNBytes bytes = proto.makeFullPackage();
+  QNProtocolBuf buf{proto.makeFullPackage()};
   S2C_Typical m;
-  for (auto _ : state) {
-    const std::uint8_t* p = bytes.data();
-    benchmark::DoNotOptimize(p);
-    std::memcpy(&m.a, p + 2, 4);
-    std::memcpy(&m.c, p + 6, 4);
-    std::memcpy(&m.d, p + 10, 4);
-    m.name.assign(reinterpret_cast<const char*>(p + nameAt), proto.name.size());
-    m.text.assign(reinterpret_cast<const char*>(p + textAt), proto.text.size());
-    std::memcpy(&m.small, p + zipAt + 1, 1);
-    std::memcpy(&m.big, p + zipAt + 2, 8);
-    benchmark::DoNotOptimize(m);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_DecodeFloor);
+};
+
+KEL_PAIR({.name = "net.decode",
+          .what = "Decode the same message (`readPackage`)",
+          .floor = "the fields copied out with `memcpy` at known offsets, no checks",
+          .item = "message",
+          .make = [] {
+            auto f = std::make_shared<DecodeFixture>();
+            return Sides{.floor =
+                             [f](int64_t n) {
+                               const std::size_t nameAt = 2 + 12 + 2, textAt = nameAt + f->proto.name.size() + 2;
+                               const std::size_t zipAt = textAt + f->proto.text.size();
+                               S2C_Typical& m = f->m;
+                               for (int64_t i = 0; i < n; ++i) {
+                                 const std::uint8_t* p = f->bytes.data();
+                                 benchmark::DoNotOptimize(p);
+                                 std::memcpy(&m.a, p + 2, 4);
+                                 std::memcpy(&m.c, p + 6, 4);
+                                 std::memcpy(&m.d, p + 10, 4);
+                                 m.name.assign(reinterpret_cast<const char*>(p + nameAt), f->proto.name.size());
+                                 m.text.assign(reinterpret_cast<const char*>(p + textAt), f->proto.text.size());
+                                 std::memcpy(&m.small, p + zipAt + 1, 1);
+                                 std::memcpy(&m.big, p + zipAt + 2, 8);
+                                 benchmark::DoNotOptimize(m);
+                               }
+                             },
+                         .path =
+                             [f](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 f->buf.setPosition(2);
+                                 f->m.readPackage(f->buf);
+                                 benchmark::DoNotOptimize(f->m.big);
+                               }
+                             }};
+          }});
 
 constexpr int kFrames = 16384;
 constexpr std::size_t kBody = 64;
@@ -150,47 +161,54 @@ QNBytes make_stream() {
   return stream;
 }
 
-void BM_SplitFrames(benchmark::State& state) {
-  const QNBytes stream = make_stream();
-  kel::net::FrameSplitter splitter(128 * 1024, kel::net::FrameSplitter::kDefaultMaxFrameSize, 64 * 1024);
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
-      splitter.append(std::span(stream).subspan(at, std::min<std::size_t>(64 * 1024, stream.size() - at)));
-      splitter.split([&](QNBytes&& body) {
-        benchmark::DoNotOptimize(body.data());
-        ++frames;
-      });
-    }
-  }
-  if (frames != static_cast<std::size_t>(kFrames) * state.iterations()) state.SkipWithError("frames lost");
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
-}
-BENCHMARK(BM_SplitFrames);
+struct SplitFixture {
+  QNBytes stream = make_stream();
+  kel::net::FrameSplitter splitter{128 * 1024, kel::net::FrameSplitter::kDefaultMaxFrameSize, 64 * 1024};
+  QNBytes buffer = QNBytes(128 * 1024);
+  std::size_t frames = 0, expected = 0;
+};
 
-// The floor: the same chunks copied into one buffer, then every body copied into its own new
-// array by walking the lengths, with no checks.
-void BM_SplitFloor(benchmark::State& state) {
-  const QNBytes stream = make_stream();
-  QNBytes buffer(128 * 1024);
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
-      const std::size_t n = std::min<std::size_t>(64 * 1024, stream.size() - at);
-      std::memcpy(buffer.data(), stream.data() + at, n);
-      for (std::size_t off = 0; off + 4 + kBody <= n; off += 4 + kBody) {
-        QNBytes body(buffer.data() + off + 4, buffer.data() + off + 4 + kBody);
-        benchmark::DoNotOptimize(body.data());
-      }
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
-}
-BENCHMARK(BM_SplitFloor);
+KEL_PAIR({.name = "net.split_frames",
+          .what = "Frame splitter, 16,384 frames of 64-byte bodies in 64 KiB pieces",
+          .floor = "each body copied into its own array by walking the lengths, no checks",
+          .items = kFrames,
+          .item = "frame",
+          .make = [] {
+            auto f = std::make_shared<SplitFixture>();
+            return Sides{.floor =
+                             [f](int64_t n) {
+                               const QNBytes& stream = f->stream;
+                               for (int64_t k = 0; k < n; ++k) {
+                                 for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
+                                   const std::size_t len = std::min<std::size_t>(64 * 1024, stream.size() - at);
+                                   std::memcpy(f->buffer.data(), stream.data() + at, len);
+                                   for (std::size_t off = 0; off + 4 + kBody <= len; off += 4 + kBody) {
+                                     QNBytes body(f->buffer.data() + off + 4, f->buffer.data() + off + 4 + kBody);
+                                     benchmark::DoNotOptimize(body.data());
+                                   }
+                                 }
+                               }
+                             },
+                         .path =
+                             [f](int64_t n) {
+                               const QNBytes& stream = f->stream;
+                               for (int64_t k = 0; k < n; ++k) {
+                                 for (std::size_t at = 0; at < stream.size(); at += 64 * 1024) {
+                                   f->splitter.append(std::span(stream).subspan(
+                                       at, std::min<std::size_t>(64 * 1024, stream.size() - at)));
+                                   f->splitter.split([&](QNBytes&& body) {
+                                     benchmark::DoNotOptimize(body.data());
+                                     ++f->frames;
+                                   });
+                                 }
+                               }
+                               f->expected += static_cast<std::size_t>(n) * kFrames;
+                             },
+                         .note = [f] { return f->frames == f->expected ? std::string() : "FAILED: frames lost"; }};
+          }});
 
-// The bare byte copy of the stream.
-void BM_MemcpyFloor(benchmark::State& state) {
+// A part: the bare byte copy of the stream.
+void BM_StreamMemcpy(benchmark::State& state) {
   const QNBytes stream = make_stream();
   QNBytes buffer(128 * 1024);
   for (auto _ : state) {
@@ -202,7 +220,7 @@ void BM_MemcpyFloor(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
-BENCHMARK(BM_MemcpyFloor);
+BENCHMARK(BM_StreamMemcpy);
 
 // A local server that answers the handshake (when asked to) and then sends the stream once
 // for every batch the benchmark asks for.
@@ -290,104 +308,30 @@ class CountingClient : public QNPackage::_AQNBasicClient {
   bool loggedIn = false, failed = false;
 };
 
-void BM_ClientDeliveryToReceiveMes(benchmark::State& state) {
-  QNPackage::QNMonoTaskMgr::resetInstance();
-  QNPackage::QNMonoTaskMono::resetMonoStarted();
-  engine::ManualClock clock;
-  engine::Runtime rt(clock);
-  rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
-  StreamServer server(true);
-  auto client = std::make_shared<CountingClient>(server.port());
-  client->login();
-  while (!client->loggedIn && !client->failed) {
-    rt.step(1.0 / 30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::int64_t expected = 0;
-  for (auto _ : state) {
-    server.sendBatch();
-    expected += kFrames;
-    // Frames run back to back: the figure is the delivery path, not a frame rate.
-    while (client->received < expected && !client->failed) rt.step(1.0 / 30);
-  }
-  if (client->failed) state.SkipWithError("the connection failed");
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  client->logout();
-  client->waitThreadsEnded(std::chrono::seconds(5));
-  client.reset();
-  rt.step(1.0 / 30);  // the threads' holds are let go on the main thread
-}
-BENCHMARK(BM_ClientDeliveryToReceiveMes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
-// and the string of each body with the bound codec.
-void BM_ScriptDeliveryToReciveMessage(benchmark::State& state) {
-  QNPackage::QNMonoTaskMgr::resetInstance();
-  QNPackage::QNMonoTaskMono::resetMonoStarted();
-  engine::ManualClock clock;
-  engine::Runtime rt(clock);
-  rt.CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
-  kel::setup::InstallHostHooks();
-  K4Engine::LuaManager::Instance()->Init();
-  const auto& env = K4Engine::LuaManager::Env();
-  env->DoString(R"lua(
-    received, sum, loggedIn = 0, 0, false
-    KELGC2USProtocolDispather = {}
-    local d = KELGC2USProtocolDispather
-    function d:GS_LoginSuccess() loggedIn = true end
-    function d:GS_ConnectFail() failed = true end
-    function d:GS_LoginFail() failed = true end
-    function d:GS_DisConnect() failed = true end
-    function d:ReciveMessage(buf)
-      sum = sum + buf:getInt() + #buf:getString()
-      received = received + 1
-    end
-  )lua",
-                "bench");
-  StreamServer server(true);
-  KELGSClient::login("127.0.0.1", server.port(), 1, "bench", "token");
-  auto global = K4Engine::LuaManager::Global();
-  while (!global.Get<bool>("loggedIn") && !global.Get<bool>("failed")) {
-    rt.step(1.0 / 30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::int64_t expected = 0;
-  for (auto _ : state) {
-    server.sendBatch();
-    expected += kFrames;
-    while (global.Get<std::int64_t>("received") < expected && !global.Get<bool>("failed")) rt.step(1.0 / 30);
-  }
-  if (global.Get<bool>("failed")) state.SkipWithError("the connection failed");
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  auto client = KELGSClient::Instance();
-  KELGSClient::Reconnect();
-  client->waitThreadsEnded(std::chrono::seconds(5));
-  client.reset();
-  rt.step(1.0 / 30);
-  K4Engine::LuaManager::Instance()->UnInit();
-}
-BENCHMARK(BM_ScriptDeliveryToReciveMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor: one thread reads the same bytes from a loopback socket, splits them by their
-// lengths and reads the int and the string's length of each, in a plain loop.
-void BM_LoopbackFloor(benchmark::State& state) {
-  StreamServer server(false);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-  ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  std::vector<std::uint8_t> buf(1 << 20);
+// The floor of delivery: one thread reads the same bytes from a loopback socket, splits them by
+// their lengths and reads the int and the string's length of each, in a plain loop.
+struct LoopbackFloor {
+  StreamServer server{false};
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(1 << 20);
   std::size_t have = 0;
   std::int64_t sum = 0;
-  for (auto _ : state) {
+  bool failed = false;
+  LoopbackFloor() {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+    failed = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0;
+  }
+  ~LoopbackFloor() { ::close(fd); }
+  void batch() {
     server.sendBatch();
     int got = 0;
-    while (got < kFrames) {
+    while (got < kFrames && !failed) {
       const ssize_t n = ::recv(fd, buf.data() + have, buf.size() - have, 0);
       if (n <= 0) {
-        state.SkipWithError("read failed");
+        failed = true;
         break;
       }
       have += static_cast<std::size_t>(n);
@@ -404,13 +348,145 @@ void BM_LoopbackFloor(benchmark::State& state) {
       std::memmove(buf.data(), buf.data() + off, have - off);
       have -= off;
     }
+    benchmark::DoNotOptimize(sum);
   }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  ::close(fd);
-}
-BENCHMARK(BM_LoopbackFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+};
+
+// A logged-in client on the frame loop, receiving into receiveMes.
+struct ClientDelivery {
+  engine::ManualClock clock;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<StreamServer> server;
+  std::shared_ptr<CountingClient> client;
+  std::int64_t expected = 0;
+  ClientDelivery() {
+    QNPackage::QNMonoTaskMgr::resetInstance();
+    QNPackage::QNMonoTaskMono::resetMonoStarted();
+    rt = std::make_unique<engine::Runtime>(clock);
+    rt->CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+    server = std::make_unique<StreamServer>(true);
+    client = std::make_shared<CountingClient>(server->port());
+    client->login();
+    while (!client->loggedIn && !client->failed) {
+      rt->step(1.0 / 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~ClientDelivery() {
+    client->logout();
+    client->waitThreadsEnded(std::chrono::seconds(5));
+    client.reset();
+    rt->step(1.0 / 30);  // the threads' holds are let go on the main thread
+    server.reset();
+    rt.reset();
+  }
+  void batch() {
+    server->sendBatch();
+    expected += kFrames;
+    // Frames run back to back: the figure is the delivery path, not a frame rate.
+    while (client->received < expected && !client->failed) rt->step(1.0 / 30);
+  }
+};
+
+std::string failed_note(bool failed) { return failed ? "FAILED: the connection failed" : ""; }
+
+KEL_PAIR({.name = "net.client_delivery",
+          .what = "64-byte bodies from a local server through a logged-in client into `receiveMes` (reads an int and "
+                  "a string)",
+          .floor = "one thread reading the loopback socket and splitting in a plain loop, no allocation",
+          .items = kFrames,
+          .item = "message",
+          .make = [] {
+            auto floor = std::make_shared<LoopbackFloor>();
+            auto path = std::make_shared<ClientDelivery>();
+            return Sides{.floor =
+                             [floor](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) floor->batch();
+                             },
+                         .path =
+                             [path](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) path->batch();
+                             },
+                         .note = [floor, path] { return failed_note(floor->failed || path->client->failed); }};
+          }});
+
+// The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
+// and the string of each body with the bound codec.
+struct ScriptDelivery {
+  engine::ManualClock clock;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<StreamServer> server;
+  std::int64_t expected = 0;
+  ScriptDelivery() {
+    QNPackage::QNMonoTaskMgr::resetInstance();
+    QNPackage::QNMonoTaskMono::resetMonoStarted();
+    rt = std::make_unique<engine::Runtime>(clock);
+    rt->CreateGameObject("tasks").AddComponent<QNPackage::QNMonoTaskMono>();
+    kel::setup::InstallHostHooks();
+    K4Engine::LuaManager::Instance()->Init();
+    const auto& env = K4Engine::LuaManager::Env();
+    env->DoString(R"lua(
+      received, sum, loggedIn = 0, 0, false
+      KELGC2USProtocolDispather = {}
+      local d = KELGC2USProtocolDispather
+      function d:GS_LoginSuccess() loggedIn = true end
+      function d:GS_ConnectFail() failed = true end
+      function d:GS_LoginFail() failed = true end
+      function d:GS_DisConnect() failed = true end
+      function d:ReciveMessage(buf)
+        sum = sum + buf:getInt() + #buf:getString()
+        received = received + 1
+      end
+    )lua",
+                  "bench");
+    server = std::make_unique<StreamServer>(true);
+    KELGSClient::login("127.0.0.1", server->port(), 1, "bench", "token");
+    auto global = K4Engine::LuaManager::Global();
+    while (!global.Get<bool>("loggedIn") && !global.Get<bool>("failed")) {
+      rt->step(1.0 / 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~ScriptDelivery() {
+    auto client = KELGSClient::Instance();
+    KELGSClient::Reconnect();
+    client->waitThreadsEnded(std::chrono::seconds(5));
+    client.reset();
+    rt->step(1.0 / 30);
+    K4Engine::LuaManager::Instance()->UnInit();
+    server.reset();
+    rt.reset();
+  }
+  bool failed() { return K4Engine::LuaManager::Global().Get<bool>("failed"); }
+  void batch() {
+    server->sendBatch();
+    expected += kFrames;
+    auto global = K4Engine::LuaManager::Global();
+    while (global.Get<std::int64_t>("received") < expected && !global.Get<bool>("failed")) rt->step(1.0 / 30);
+  }
+};
+
+KEL_PAIR({.name = "net.script_delivery",
+          .what = "The same bodies through `KELGSClient` into the script's "
+                  "`KELGC2USProtocolDispather:ReciveMessage(buf)`, which reads the int and the string with the bound "
+                  "codec",
+          .floor = "one thread reading the loopback socket and splitting in a plain loop, no allocation",
+          .items = kFrames,
+          .item = "message",
+          .make = [] {
+            auto floor = std::make_shared<LoopbackFloor>();
+            auto path = std::make_shared<ScriptDelivery>();
+            return Sides{.floor =
+                             [floor](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) floor->batch();
+                             },
+                         .path =
+                             [path](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) path->batch();
+                             },
+                         .note = [floor, path] { return failed_note(floor->failed || path->failed()); }};
+          }});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN()

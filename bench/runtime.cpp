@@ -1,5 +1,5 @@
 // The cost of the frame loop: one frame of a Runtime with 10,000 behaviours whose callbacks do
-// nothing, and the cost of resuming a routine, each beside its floor measured in the same run.
+// nothing, and the cost of resuming a routine, each paired with its floor in the same run.
 //   build/bench/bench_runtime
 #include "engine/object/runtime.h"
 
@@ -8,6 +8,8 @@
 #include <coroutine>
 #include <memory>
 #include <vector>
+
+#include "paired.h"
 
 // The floor's objects. Outside the anonymous namespace and not final, so the compiler cannot see
 // every override and turn the empty calls into nothing (the engine's calls cross a library).
@@ -23,6 +25,8 @@ struct FloorObject : FloorBase {
 
 namespace {
 
+using kel::bench::Sides;
+
 constexpr int kCount = 10000;
 constexpr double kFrame = 1.0 / 30;
 
@@ -30,31 +34,20 @@ struct Idle : engine::Behaviour {
   void Update() override {}
 };
 
-// ns per behaviour per frame, as the counter shows it (the "n" suffix is nanoseconds).
-void per_item(benchmark::State& state, int64_t items_per_iteration, const char* name) {
-  state.counters[name] =
-      benchmark::Counter(static_cast<double>(items_per_iteration),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// A frame: Start (nothing new), Update, routines (none), LateUpdate, OnGUI over 10,000 behaviours.
-void BM_RuntimeFrame(benchmark::State& state) {
+struct Engine {
   engine::ManualClock clock;
-  engine::Runtime rt(clock);
-  for (int i = 0; i < kCount; ++i) rt.CreateGameObject("b").AddComponent<Idle>();
-  rt.step(kFrame);  // their Start runs in the first frame
-  for (auto _ : state) rt.step(kFrame);
-  per_item(state, kCount, "per_behaviour");
-}
-BENCHMARK(BM_RuntimeFrame);
+  engine::Runtime rt{clock};
+};
 
-// The floor: the same three passes of virtual calls over 10,000 heap objects, nothing else.
-void BM_VirtualCallFloor(benchmark::State& state) {
+// The floor of a frame: the same three passes of virtual calls over 10,000 heap objects.
+struct VirtualCalls {
   std::vector<std::unique_ptr<FloorBase>> objects;
-  for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<FloorObject>());
   std::vector<FloorBase*> list;
-  for (auto& o : objects) list.push_back(o.get());
-  for (auto _ : state) {
+  VirtualCalls() {
+    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<FloorObject>());
+    for (auto& o : objects) list.push_back(o.get());
+  }
+  void pass() {
     FloorBase** items = list.data();
     benchmark::DoNotOptimize(items);  // the objects' types are unknown here
     for (int i = 0; i < kCount; ++i) items[i]->Update();
@@ -62,37 +55,35 @@ void BM_VirtualCallFloor(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) items[i]->OnGUI();
     benchmark::ClobberMemory();
   }
-  per_item(state, kCount, "per_object");
-}
-BENCHMARK(BM_VirtualCallFloor);
+};
+
+// A frame: Start (nothing new), Update, routines (none), LateUpdate, OnGUI over 10,000 behaviours.
+KEL_PAIR({.name = "runtime.frame",
+          .what = "One Runtime frame, 10,000 behaviours with empty callbacks (Start, Update, routines, "
+                  "LateUpdate, OnGUI passes)",
+          .floor = "the same three passes of virtual calls over 10,000 heap objects",
+          .items = kCount,
+          .item = "behaviour",
+          .make = [] {
+            auto e = std::make_shared<Engine>();
+            for (int i = 0; i < kCount; ++i) e->rt.CreateGameObject("b").AddComponent<Idle>();
+            e->rt.step(kFrame);  // their Start runs in the first frame
+            auto f = std::make_shared<VirtualCalls>();
+            return Sides{.floor =
+                             [f](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) f->pass();
+                             },
+                         .path =
+                             [e](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) e->rt.step(kFrame);
+                             }};
+          }});
 
 engine::Routine forever() {
   for (;;) co_yield engine::NextFrame{};
 }
 
-// N routines each resumed once a frame by the scheduler (the frame's other passes see one
-// behaviour only): 10,000, and a game's few dozen.
-void BM_RoutineResumeScheduler(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  engine::ManualClock clock;
-  engine::Runtime rt(clock);
-  auto& host = rt.CreateGameObject("host").AddComponent<Idle>();
-  for (int i = 0; i < n; ++i) host.StartCoroutine(forever());
-  rt.step(kFrame);
-  for (auto _ : state) rt.step(kFrame);
-  per_item(state, n, "per_resume");
-}
-BENCHMARK(BM_RoutineResumeScheduler)->Arg(kCount)->Arg(50);
-
-// One routine stepped directly through its Enumerator interface.
-void BM_RoutineMoveNext(benchmark::State& state) {
-  engine::Routine r = forever();
-  for (auto _ : state) benchmark::DoNotOptimize(r.MoveNext());
-  per_item(state, 1, "per_resume");
-}
-BENCHMARK(BM_RoutineMoveNext);
-
-// The floor: a bare coroutine_handle resume of N minimal coroutines.
+// The floor of a resume: a bare coroutine_handle resume of minimal coroutines.
 struct Bare {
   struct promise_type {
     Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -106,19 +97,68 @@ struct Bare {
 Bare bare_forever() {
   for (;;) co_await std::suspend_always{};
 }
-void BM_BareResumeFloor(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+struct BareRoutines {
   std::vector<std::coroutine_handle<>> handles;
-  for (int i = 0; i < n; ++i) handles.push_back(bare_forever().handle);
-  for (auto _ : state) {
+  explicit BareRoutines(int n) {
+    for (int i = 0; i < n; ++i) handles.push_back(bare_forever().handle);
+  }
+  ~BareRoutines() {
+    for (auto h : handles) h.destroy();
+  }
+  void pass() {
     for (auto h : handles) h.resume();
     benchmark::ClobberMemory();
   }
-  for (auto h : handles) h.destroy();
-  per_item(state, n, "per_resume");
+};
+
+// N routines each resumed once a frame by the scheduler (the frame's other passes see one
+// behaviour only): 10,000, and a game's few dozen.
+Sides scheduler_sides(int n) {
+  auto e = std::make_shared<Engine>();
+  auto& host = e->rt.CreateGameObject("host").AddComponent<Idle>();
+  for (int i = 0; i < n; ++i) host.StartCoroutine(forever());
+  e->rt.step(kFrame);
+  auto f = std::make_shared<BareRoutines>(n);
+  return Sides{.floor =
+                   [f](int64_t k) {
+                     for (int64_t i = 0; i < k; ++i) f->pass();
+                   },
+               .path =
+                   [e](int64_t k) {
+                     for (int64_t i = 0; i < k; ++i) e->rt.step(kFrame);
+                   }};
 }
-BENCHMARK(BM_BareResumeFloor)->Arg(kCount)->Arg(50);
+KEL_PAIR({.name = "runtime.resume_10000",
+          .what = "Routine resume by the scheduler, 10,000 routines yielding every frame (frame included)",
+          .floor = "bare `coroutine_handle::resume` of 10,000 minimal coroutines",
+          .items = kCount,
+          .item = "resume",
+          .make = [] { return scheduler_sides(kCount); }});
+KEL_PAIR({.name = "runtime.resume_50",
+          .what = "The same with 50 routines",
+          .floor = "bare `coroutine_handle::resume` of 50 minimal coroutines",
+          .items = 50,
+          .item = "resume",
+          .make = [] { return scheduler_sides(50); }});
+
+// One routine stepped directly through its Enumerator interface.
+KEL_PAIR({.name = "runtime.move_next",
+          .what = "`Routine::MoveNext` of one routine, called directly",
+          .floor = "bare `coroutine_handle::resume` of one minimal coroutine",
+          .item = "resume",
+          .make = [] {
+            auto r = std::make_shared<engine::Routine>(forever());
+            auto f = std::make_shared<BareRoutines>(1);
+            return Sides{.floor =
+                             [f](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) f->pass();
+                             },
+                         .path =
+                             [r](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) benchmark::DoNotOptimize(r->MoveNext());
+                             }};
+          }});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN()

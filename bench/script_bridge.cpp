@@ -3,14 +3,14 @@
 //                calling a bare lua_CFunction;
 //   host -> Lua: the host calling a script table's Update() through its interface, against a
 //                bare lua_pcall of the same function.
-// The ratios printed at the end are the figures to quote.
+// Each is a pair: path and floor in alternating batches; the ratio is the figure to quote.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "paired.h"
 #include "script/bridge/bridge.h"
 #include "script/bridge/script_table.h"
 #include "script/contract/ilua_app_main.h"
@@ -75,84 +75,64 @@ struct Fixture {
   }
 };
 
-void BM_LuaToBareCFunction(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) f.run_loop("loop_bare");
-}
-void BM_LuaToBoundMethod(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) f.run_loop("loop_bound");
-}
-void BM_LuaToBoundMethodOfClassWithProperties(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) f.run_loop("loop_bound_props");
+using kel::bench::Sides;
+
+// Each side calls the global loop function `name` n times (each call loops kCallsPerLoop times).
+kel::bench::Side loop_side(std::shared_ptr<Fixture> f, const char* name) {
+  return [f, name](int64_t n) {
+    for (int64_t i = 0; i < n; ++i) f->run_loop(name);
+  };
 }
 
-void BM_HostToBarePcall(benchmark::State& state) {
-  Fixture f;
-  lua_State* L = f.env.L();
-  lua_getglobal(L, "AppMain");
-  const int table = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-  lua_getfield(L, -1, "Update");
-  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_pop(L, 1);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) std::abort();
-  }
-}
+KEL_PAIR({.name = "bridge.lua_to_bound_method",
+          .what = "Lua loop calling a bound host method `o:Add(i, 2)`",
+          .floor = "the same loop calling a bare `lua_CFunction`",
+          .items = kCallsPerLoop,
+          .item = "call",
+          .make = [] {
+            auto f = std::make_shared<Fixture>();
+            return Sides{.floor = loop_side(f, "loop_bare"), .path = loop_side(f, "loop_bound")};
+          }});
 
-void BM_HostToScriptUpdate(benchmark::State& state) {
-  Fixture f;
-  auto app = bridge::ScriptInterface<ILua_AppMain>::From(f.env.Global().Get<bridge::LuaTable>("AppMain"));
-  for (auto _ : state) app->Update();
-}
+KEL_PAIR({.name = "bridge.lua_to_bound_method_with_properties",
+          .what = "The same method on a class that also has properties (members looked up through a C `__index`)",
+          .floor = "the same loop calling a bare `lua_CFunction`",
+          .items = kCallsPerLoop,
+          .item = "call",
+          .make = [] {
+            auto f = std::make_shared<Fixture>();
+            return Sides{.floor = loop_side(f, "loop_bare"), .path = loop_side(f, "loop_bound_props")};
+          }});
 
-BENCHMARK(BM_LuaToBareCFunction);
-BENCHMARK(BM_LuaToBoundMethod);
-BENCHMARK(BM_LuaToBoundMethodOfClassWithProperties);
-BENCHMARK(BM_HostToBarePcall);
-BENCHMARK(BM_HostToScriptUpdate);
-
-// Keeps each benchmark's time per call, to print the ratios against the floors.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      // Single runs, or the medians when repetitions are aggregated.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      const std::string name = run.run_name.function_name;
-      double per_call = run.GetAdjustedRealTime();
-      if (name.rfind("BM_LuaTo", 0) == 0) per_call /= kCallsPerLoop;
-      ns_[name] = per_call;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ratio = [&](const char* name, const char* floor) {
-      if (!ns_.count(name) || !ns_.count(floor)) return;
-      std::printf("%-44s %7.1f ns/call   floor %-22s %7.1f ns/call   ratio %.2f\n", name, ns_[name], floor, ns_[floor],
-                  ns_[name] / ns_[floor]);
-    };
-    ratio("BM_LuaToBoundMethod", "BM_LuaToBareCFunction");
-    ratio("BM_LuaToBoundMethodOfClassWithProperties", "BM_LuaToBareCFunction");
-    ratio("BM_HostToScriptUpdate", "BM_HostToBarePcall");
-  }
-
- private:
-  std::map<std::string, double> ns_;
-};
+KEL_PAIR({.name = "bridge.host_to_script_update",
+          .what = "Host calling a script table's `Update()` through `ILua_AppMain`",
+          .floor = "bare `lua_pcall` of the same function",
+          .item = "call",
+          .make = [] {
+            auto f = std::make_shared<Fixture>();
+            lua_State* L = f->env.L();
+            lua_getglobal(L, "AppMain");
+            const int table = luaL_ref(L, LUA_REGISTRYINDEX);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+            lua_getfield(L, -1, "Update");
+            const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+            lua_pop(L, 1);
+            auto app = std::shared_ptr<ILua_AppMain>(
+                bridge::ScriptInterface<ILua_AppMain>::From(f->env.Global().Get<bridge::LuaTable>("AppMain")));
+            return Sides{.floor =
+                             [f, L, table, fn](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) {
+                                 lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+                                 lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+                                 if (lua_pcall(L, 1, 0, 0) != LUA_OK) std::abort();
+                               }
+                             },
+                         .path =
+                             [f, app](int64_t n) {
+                               for (int64_t i = 0; i < n; ++i) app->Update();
+                             }};
+          }});
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+KEL_BENCH_MAIN()

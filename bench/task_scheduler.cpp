@@ -1,6 +1,6 @@
 // The task manager against a plain mutex-guarded std::vector<std::function<void()>>, same run,
-// same machine: registration from 1, 4 and 8 threads, and one pass over 100,000 queued tasks.
-// The figure to quote is ns_per_task of each pair. Neither side allocates per task: the manager
+// paired in alternating batches: registration from 1, 4 and 8 threads, and one pass over 100,000
+// queued tasks. Neither side allocates per task: the manager
 // is given one task object per thread (as a shared handle, copied per registration) and the
 // baseline a small closure that fits the function's inline buffer.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "paired.h"
 #include "tasks/qn_mono_task_mgr.h"
 
 namespace {
@@ -57,18 +58,14 @@ void drain(QNPackage::QNMonoTaskMgr& mgr) {
   mgr.resetMonoTask();
 }
 
-void report(benchmark::State& state, double total_ns, int64_t tasks) {
-  state.counters["ns_per_task"] = total_ns / static_cast<double>(tasks);
-  state.SetItemsProcessed(tasks);
-}
+using kel::bench::Sides;
 
-// `threads` threads each register kTasksPerThread tasks at once; only that span is timed.
+// `threads` threads each register kTasksPerThread tasks at once, `n` times; only the
+// registration is timed (not the threads' start), and the queue is drained untimed after each.
 template <class Register, class Drain>
-void registration(benchmark::State& state, Register&& reg, Drain&& drain_all) {
-  const int threads = static_cast<int>(state.range(0));
-  double total_ns = 0;
-  int64_t tasks = 0;
-  for (auto _ : state) {
+double registration(int threads, int64_t n, Register& reg, Drain& drain_all) {
+  double timed = 0;
+  for (int64_t k = 0; k < n; ++k) {
     std::latch ready(threads), go(1);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -82,69 +79,100 @@ void registration(benchmark::State& state, Register&& reg, Drain&& drain_all) {
     const auto start = Clock::now();
     go.count_down();
     for (auto& w : workers) w.join();
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    state.SetIterationTime(ns * 1e-9);
-    total_ns += ns;
-    tasks += static_cast<int64_t>(threads) * kTasksPerThread;
+    timed += std::chrono::duration<double>(Clock::now() - start).count();
     drain_all();
   }
-  report(state, total_ns, tasks);
+  return timed;
 }
 
-void BM_RegisterTaskMgr(benchmark::State& state) {
+struct RegistrationFixture {
   QNPackage::QNMonoTaskMgr mgr;
   std::vector<std::shared_ptr<CountTask>> per_thread;
-  for (int t = 0; t < 8; ++t) per_thread.push_back(std::make_shared<CountTask>());
-  registration(
-      state, [&](int t) { mgr.addMonoTask(per_thread[t]); }, [&] { drain(mgr); });
-}
-
-void BM_RegisterMutexVector(benchmark::State& state) {
   MutexVector baseline;
   int64_t runs[8] = {};
-  registration(
-      state, [&](int t) { baseline.add([&runs, t] { ++runs[t]; }); }, [&] { baseline.clear(); });
-}
-
-// One pass over kPassTasks queued tasks: the driver's take-run loop and the reset at its end.
-void BM_PassTaskMgr(benchmark::State& state) {
-  QNPackage::QNMonoTaskMgr mgr;
-  auto task = std::make_shared<CountTask>();
-  double total_ns = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kPassTasks; ++i) mgr.addMonoTask(task);
-    const auto start = Clock::now();
-    while (QNPackage::QNMonoTaskPtr t = mgr.popMonoTask()) t->deal();
-    mgr.resetMonoTask();
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    state.SetIterationTime(ns * 1e-9);
-    total_ns += ns;
+  RegistrationFixture() {
+    for (int t = 0; t < 8; ++t) per_thread.push_back(std::make_shared<CountTask>());
   }
-  benchmark::DoNotOptimize(task->runs);
-  report(state, total_ns, state.iterations() * kPassTasks);
+};
+
+Sides registration_sides(int threads) {
+  auto f = std::make_shared<RegistrationFixture>();
+  return Sides{.floor =
+                   [f, threads](int64_t n) {
+                     auto reg = [&](int t) { f->baseline.add([runs = f->runs, t] { ++runs[t]; }); };
+                     auto drain_all = [&] { f->baseline.clear(); };
+                     return registration(threads, n, reg, drain_all);
+                   },
+               .path =
+                   [f, threads](int64_t n) {
+                     auto reg = [&](int t) { f->mgr.addMonoTask(f->per_thread[t]); };
+                     auto drain_all = [&] { drain(f->mgr); };
+                     return registration(threads, n, reg, drain_all);
+                   }};
 }
 
-void BM_PassMutexVector(benchmark::State& state) {
+KEL_PAIR({.name = "tasks.register_1_thread",
+          .what = "Task registration (`addMonoTask`), 1 thread",
+          .floor = "a `std::mutex`-guarded `std::vector<std::function<void()>>`",
+          .items = kTasksPerThread,
+          .item = "task",
+          .make = [] { return registration_sides(1); }});
+KEL_PAIR({.name = "tasks.register_4_threads",
+          .what = "Task registration, 4 threads at once",
+          .floor = "the mutex-guarded vector, 4 threads",
+          .items = 4 * kTasksPerThread,
+          .item = "task",
+          .make = [] { return registration_sides(4); }});
+KEL_PAIR({.name = "tasks.register_8_threads",
+          .what = "Task registration, 8 threads at once",
+          .floor = "the mutex-guarded vector, 8 threads",
+          .items = 8 * kTasksPerThread,
+          .item = "task",
+          .make = [] { return registration_sides(8); }});
+
+// One pass over kPassTasks queued tasks: the driver's take-run loop and the reset at its end; the
+// queue is filled untimed before each pass.
+struct PassFixture {
+  QNPackage::QNMonoTaskMgr mgr;
+  std::shared_ptr<CountTask> task = std::make_shared<CountTask>();
   MutexVector baseline;
   int64_t runs = 0;
-  double total_ns = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kPassTasks; ++i) baseline.add([&runs] { ++runs; });
-    const auto start = Clock::now();
-    baseline.run_all();
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    state.SetIterationTime(ns * 1e-9);
-    total_ns += ns;
-  }
-  benchmark::DoNotOptimize(runs);
-  report(state, total_ns, state.iterations() * kPassTasks);
-}
+};
 
-BENCHMARK(BM_RegisterTaskMgr)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegisterMutexVector)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PassTaskMgr)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PassMutexVector)->UseManualTime()->Unit(benchmark::kMillisecond);
+KEL_PAIR({.name = "tasks.pass",
+          .what = "One pass of the task manager over 100,000 queued tasks",
+          .floor = "the mutex-guarded vector: take the list under the lock, run it outside",
+          .items = kPassTasks,
+          .item = "task",
+          .make = [] {
+            auto f = std::make_shared<PassFixture>();
+            return Sides{.floor =
+                             [f](int64_t n) {
+                               double timed = 0;
+                               for (int64_t k = 0; k < n; ++k) {
+                                 for (int i = 0; i < kPassTasks; ++i) f->baseline.add([f = f.get()] { ++f->runs; });
+                                 const auto start = Clock::now();
+                                 f->baseline.run_all();
+                                 timed += std::chrono::duration<double>(Clock::now() - start).count();
+                               }
+                               benchmark::DoNotOptimize(f->runs);
+                               return timed;
+                             },
+                         .path =
+                             [f](int64_t n) {
+                               double timed = 0;
+                               for (int64_t k = 0; k < n; ++k) {
+                                 for (int i = 0; i < kPassTasks; ++i) f->mgr.addMonoTask(f->task);
+                                 const auto start = Clock::now();
+                                 while (QNPackage::QNMonoTaskPtr t = f->mgr.popMonoTask()) t->deal();
+                                 f->mgr.resetMonoTask();
+                                 timed += std::chrono::duration<double>(Clock::now() - start).count();
+                               }
+                               benchmark::DoNotOptimize(f->task->runs);
+                               return timed;
+                             }};
+          }});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN()

@@ -2,7 +2,8 @@
 // download every changed file, write the device copy), on the real frame loop without pacing.
 // bench/update_vs_curl.sh sets it up against a local nginx and times curl on the same files.
 //   KEL_BENCH_STREAMING  the package's StreamingAssets directory (holds the old version file)
-//   KEL_BENCH_DATA       an empty directory for the persistent data (emptied before each run)
+//   KEL_BENCH_DATA       the persistent data directory; it must not exist or be empty (the script
+//                        empties it outside the timed process, as it does curl's output)
 //   KEL_BENCH_CDN        the content server's base address, ending in "/"
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,13 @@ void BM_UpdateRun(benchmark::State& state) {
   }
   engine::LogCapture quiet;
   int64_t files = 0;
+  std::error_code ec;
+  if (std::filesystem::exists(data) && !std::filesystem::is_empty(data, ec)) {
+    state.SkipWithError("KEL_BENCH_DATA is not empty");
+    return;
+  }
   for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
     AssetsVersionManager::Reset();
-    state.ResumeTiming();
 
     engine::SystemClock clock;
     engine::Runtime rt(clock);

@@ -4,13 +4,11 @@
 // write-then-read round trip. Reads may fail only with ProtocolError; a round trip must give
 // back what was written; decoded strings must be well-formed UTF-8.
 //
-// Not built by CMake (the ordinary build runs it over seeded inputs in tests/net). Build and run
-// it with clang's libFuzzer from the repository root, with these sources from src/net:
-// qn_protocol_buf, qn_protocol_common, protocol_message, frame_splitter and
-// s2c_basic_client_verify_result (.cpp), and src/engine/base/utf.cpp:
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc fuzz/protocol_buf_fuzz.cpp
-//     SOURCES -o build/fuzz_protocol_buf
-//   build/fuzz_protocol_buf CORPUS_DIR -max_total_time=300 -max_len=4096
+// Built with clang only, on request (see fuzz/CMakeLists.txt); the ordinary build runs it over
+// seeded inputs in tests/net.
+//   cmake --build build-fuzz --target protocol_buf_fuzz
+//   mkdir -p build-fuzz/corpus/protocol_buf
+//   build-fuzz/fuzz/protocol_buf_fuzz -max_len=4096 build-fuzz/corpus/protocol_buf fuzz/corpus/protocol_buf
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

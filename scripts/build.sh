@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Configures (once) and builds one build row incrementally.
-#   scripts/build.sh [ROW]   ROW: default | asan | tsan | minimal
+#   scripts/build.sh [ROW]   ROW: default | asan | tsan | minimal | fuzz
 #     default  the build a developer runs; also compiles the benchmarks and every header on its own
 #     asan     AddressSanitizer + UndefinedBehaviorSanitizer, with only the required libraries (the
 #              optional ones' headers poisoned, as in minimal): one build proves both
-#     tsan     ThreadSanitizer; builds only the scheduler, server-connection and sound tests it runs
+#     tsan     ThreadSanitizer; builds only the tests it runs: the scheduler, the server connection,
+#              the sound ring and the platform bridge (answers from platform threads)
 #     minimal  only the required libraries, no sanitizer (by hand; CI has the asan row for it)
+#     fuzz     every libFuzzer harness (fuzz/), with clang, libFuzzer, ASan and UBSan; no tests
 # The sanitizer rows compile the engine and host libraries in unity batches (KEL_UNITY): they are
 # built cold in CI, where that takes less than half the time.
 # Extra CMake options for the row come from the environment as KEL_CMAKE_ARGS; KEL_JOBS sets the
@@ -18,10 +20,13 @@ targets=()
 case "$row" in
   default) dir=build;         opts=(-DKEL_HEADER_CHECK=ON) ;;
   asan)    dir=build-asan;    opts=(-DKEL_SANITIZE=address,undefined -DKEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKEL_WITH_SDL=OFF -DKEL_UNITY=ON) ;;
-  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net;audio" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_UNITY=ON)
-           targets=(test_tasks test_net test_audio) ;;
+  tsan)    dir=build-tsan;    opts=(-DKEL_SANITIZE=thread -DKEL_BUILD_BENCH=OFF "-DKEL_TEST_DIRS=tasks;net;audio;sdk" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_UNITY=ON)
+           targets=(test_tasks test_net test_audio test_sdk) ;;
   minimal) dir=build-minimal; opts=(-DKEL_WITH_SDL=OFF -DKEL_BUILD_BENCH=OFF) ;;
-  *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal)" >&2; exit 2 ;;
+  fuzz)    dir=build-fuzz;    opts=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKEL_BUILD_TESTS=OFF
+                                    -DKEL_BUILD_BENCH=OFF -DKEL_WITH_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+           targets=(kel_fuzz_all) ;;
+  *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal, fuzz)" >&2; exit 2 ;;
 esac
 if [ "${CI:-}" = true ]; then opts+=(-DKEL_WERROR=ON); fi
 

@@ -23,6 +23,7 @@ required=(
   python3
   clang-format
   tmux
+  clang libclang-rt-dev
 )
 # SDL2 (the window frontend and audio output); the window tests' display: Xvfb and Mesa's software
 # OpenGL (llvmpipe) behind libGL.

@@ -38,6 +38,12 @@ class ASCIIRenderer : public engine::Behaviour {
   // the template. Subclasses run it first in their own Awake.
   void Awake() override;
 
+  // The grid cell under a screen point (UI world units: the lower-left corner of the screen is 0, 0,
+  // y upwards, as pointer positions arrive), from where the label lays its text: column from the
+  // left, row from the top. False, with the cell it would be, when the point lies outside the
+  // grid's xAmount x yAmount cells or the renderer has no label.
+  bool ScreenPointToCell(engine::Vector2 screenPoint, int32_t& column, int32_t& row);
+
   const kel::ascii::ASCIIGrid& grid() const { return m_Grid; }
   const std::vector<std::shared_ptr<ASCIIMotionController>>& controllers() const { return m_ControllerList; }
 

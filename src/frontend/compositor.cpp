@@ -9,6 +9,7 @@
 #include "engine/base/utf.h"
 #include "engine/content/asset.h"
 #include "engine/content/material.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/immediate_gui.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
@@ -48,10 +49,46 @@ inline uint32_t mean(uint32_t x, uint32_t y) {
   return (r << 16) | (g << 8) | b;
 }
 
-inline int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+// Positions and sizes come from content, which may hold NaN or 1e39: every float becomes an int
+// through this, clamped far beyond any screen yet far from int overflow in the sums done on it.
+inline int to_int_clamped(float v) {
+  constexpr float kLimit = 1 << 24;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+inline int round_half_up(float v) { return to_int_clamped(std::floor(v + 0.5f)); }
 
 inline float edge(Vector2 a, Vector2 b, float px, float py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// Clips the segment (x0, y0)-(x1, y1) to the box [0, w] x [0, h] (Liang-Barsky, in doubles so
+// that far ends keep the part on screen exact); false when nothing of it is inside.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+  const double dx = x1 - x0, dy = y1 - y0;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0, w - x0, y0, h - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, r);
+    } else {
+      t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return false;
+  }
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = x0 + t0 * dx;
+  y0 = y0 + t0 * dy;
+  return true;
 }
 
 }  // namespace
@@ -107,6 +144,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
   }
 
   draw_gui_labels(runtime);
+  draw_debug_lines(runtime);
 
   if (out.width() != columns_ || out.height() != rows_) out.resize(columns_, rows_);
   Cell* dst = out.cells().data();
@@ -140,13 +178,41 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
   }
 }
 
+void Compositor::draw_debug_lines(engine::Runtime& runtime) {
+  const auto* debug = runtime.find_subsystem<engine::DebugLines>();
+  if (!debug || !debug->shown()) return;
+  const int h = rows_ * 2;
+  for (const engine::DebugLine& line : debug->lines()) {
+    // UI world units (y upwards) to raster pixels (row 0 at the top).
+    double x0 = line.start.x, y0 = h - static_cast<double>(line.start.y);
+    double x1 = line.end.x, y1 = h - static_cast<double>(line.end.y);
+    if (!clip_segment(x0, y0, x1, y1, columns_, h)) continue;
+    const Color c = line.color;
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    const double dx = x1 - x0, dy = y1 - y0;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+    int last = -1;
+    for (int s = 0; s <= steps; ++s) {
+      const double t = static_cast<double>(s) / steps;
+      const int px = std::clamp(static_cast<int>(std::floor(x0 + dx * t)), 0, columns_ - 1);
+      const int py = std::clamp(static_cast<int>(std::floor(y0 + dy * t)), 0, h - 1);
+      const int at = py * columns_ + px;
+      if (at == last) continue;  // each pixel once per line, so a translucent line blends once
+      last = at;
+      uint32_t& pixel = pixels_[static_cast<size_t>(at)];
+      pixel = blend(pixel, c.r, c.g, c.b, a);
+      if (a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;  // as an opaque image pixel
+    }
+  }
+}
+
 void Compositor::draw_gui_labels(engine::Runtime& runtime) {
   for (const engine::GUILabel& label : runtime.gui().labels()) {
     // Raster pixels to cells: one pixel per column, two per row.
-    const int col0 = static_cast<int>(std::floor(label.rect.x));
-    const int row0 = static_cast<int>(std::floor(label.rect.y / 2));
-    const int cols = std::max(0, static_cast<int>(std::floor(label.rect.width)));
-    const int rows = std::max(0, static_cast<int>(std::floor(label.rect.height / 2)));
+    const int col0 = to_int_clamped(std::floor(label.rect.x));
+    const int row0 = to_int_clamped(std::floor(label.rect.y / 2));
+    const int cols = std::max(0, to_int_clamped(std::floor(label.rect.width)));
+    const int rows = std::max(0, to_int_clamped(std::floor(label.rect.height / 2)));
     const Color c = label.style.textColor;
     const uint32_t rgba =
         static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 | pack(c.r, c.g, c.b);
@@ -247,8 +313,8 @@ struct Compositor::Paint {
 
   // Multiplies `c` by the texel at (u, v), nearest, clamped to the edges.
   void texture(float u, float v, Rgba& c) const {
-    const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
-    const int ty = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(th))), 0, th - 1);
+    const int tx = std::clamp(to_int_clamped(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+    const int ty = std::clamp(to_int_clamped(std::floor(v * static_cast<float>(th))), 0, th - 1);
     const Color32 t = texels[static_cast<size_t>(ty) * tw + tx];
     c.r *= t.r * kInv255;
     c.g *= t.g * kInv255;
@@ -308,8 +374,8 @@ struct Compositor::Triangle {
       }
     }
     if (lo > hi) return false;
-    row.px0 = std::max(x0, static_cast<int>(std::ceil(lo - 0.5f)) - 1);
-    row.px1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5f)) + 2);
+    row.px0 = std::max(x0, to_int_clamped(std::ceil(lo - 0.5f)) - 1);
+    row.px1 = std::min(x1, to_int_clamped(std::floor(hi - 0.5f)) + 2);
     return true;
   }
 
@@ -365,10 +431,10 @@ void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
 
 void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip& clip) {
   const Vector2* p = t.p;
-  const int x0 = std::max(clip.x0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-  const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-  const int y0 = std::max(clip.y0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-  const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+  const int x0 = std::max(clip.x0, to_int_clamped(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
+  const int x1 = std::min(clip.x1, to_int_clamped(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
+  const int y0 = std::max(clip.y0, to_int_clamped(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
+  const int y1 = std::min(clip.y1, to_int_clamped(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
   for (int py = y0; py < y1; ++py) {
     RowSpan row;
     if (!t.row_span(static_cast<float>(py) + 0.5f, x0, x1, row)) continue;

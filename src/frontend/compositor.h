@@ -40,8 +40,10 @@ class Compositor {
   // A new stamp for the next graphic, so each of its pixels is drawn once.
   void next_stamp();
   void draw_text(engine::Text& text, const Clip& clip);
-  // The GUI pass's labels, above everything else.
+  // The GUI pass's labels, above the UI.
   void draw_gui_labels(engine::Runtime& runtime);
+  // The engine's debug lines when they are shown, above everything else.
+  void draw_debug_lines(engine::Runtime& runtime);
   Clip clip_of(const engine::UIDrawItem& item) const;
   uint32_t background(engine::Runtime& runtime) const;
 

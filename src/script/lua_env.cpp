@@ -5,6 +5,7 @@
 #include "engine/base/logger.h"
 #include "script/bridge/chunk_sources.h"
 #include "script/bridge/interrupt_hook.h"
+#include "script/bridge/script_budget.h"
 #include "script/lua_libraries.h"
 
 namespace bridge = kel::bridge;
@@ -16,12 +17,24 @@ namespace {
 // Set once at start, before the first interpreter; read when each one is made (main thread).
 LuaEnv::HostBinder g_host_binder = nullptr;
 
-void* heap_alloc(void*, void* ptr, size_t, size_t nsize) {
+// The C heap, within the memory budget (script_budget.h): a growing request past it is refused,
+// which the interpreter reports as "not enough memory" after a full collection. Closing is never
+// refused: the finalizers need memory to release host objects.
+void* heap_alloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+  auto* life = static_cast<bridge::StateLife*>(ud);
+  const size_t old_size = ptr ? osize : 0;
   if (nsize == 0) {
     std::free(ptr);
+    life->memory_in_use -= old_size;
     return nullptr;
   }
-  return std::realloc(ptr, nsize);
+  if (nsize > old_size && !life->closing &&
+      life->memory_in_use - old_size + nsize > bridge::script_budget().memory_bytes) {
+    return nullptr;
+  }
+  void* out = std::realloc(ptr, nsize);
+  if (out) life->memory_in_use = life->memory_in_use - old_size + nsize;
+  return out;
 }
 
 int panic(lua_State* L) {
@@ -66,7 +79,7 @@ LuaEnv::LuaEnv() : LuaEnv(Options{}) {}
 
 LuaEnv::LuaEnv(Options options) : life_(std::make_shared<bridge::StateLife>()) {
   lua_State* L = options.allocator ? lua_newstate(&bridge::LuaAllocator::Dispatch, options.allocator)
-                                   : lua_newstate(&heap_alloc, nullptr);
+                                   : lua_newstate(&heap_alloc, life_.get());
   if (!L) throw bridge::ScriptError("cannot create a Lua interpreter: not enough memory");
   life_->L = L;
   life_->self = life_;

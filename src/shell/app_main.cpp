@@ -107,9 +107,9 @@ void AppMain::Update() {
   Steps& s = steps();
   engine::Input& input = runtime().input();
   if (input.GetMouseButtonDown(0) && s.clickEffect) s.clickEffect(input.mousePosition());
-  // F2 acts as the device's back key; on a desktop Escape is that key.
-  const bool back = input.GetKeyDown(engine::KeyCode::F2) || input.GetKeyDown(engine::KeyCode::Escape);
-  if (back && s.panelsBackKey) s.panelsBackKey();
+  // F2 acts as the device's back key (the platform delivers the back key itself: Escape on a
+  // desktop).
+  if (input.GetKeyDown(engine::KeyCode::F2) && s.panelsBackKey) s.panelsBackKey();
   if (s.panelsUpdate) s.panelsUpdate();
   if (s.loadersCollect) s.loadersCollect();
   ILua_AppMain* app = appMainTable();

@@ -28,7 +28,7 @@ class AppMain : public engine::Behaviour {
     // Frame 1: the pointer's screen position when button 0 went down; plays the ASCII click
     // effect if it lies on the UI root's loading layer (UIRoot.LoadingCanvas, UIRoot.UICamera).
     std::function<void(engine::Vector2 screenPosition)> clickEffect;
-    // Frame 2: F2 or Escape went down: UIPanelManager.OnKeyBackPress (both act as the back key).
+    // Frame 2: F2 went down: UIPanelManager.OnKeyBackPress (F2 acts as the back key).
     std::function<void()> panelsBackKey;
     // Frame 3: UIPanelManager.Update.
     std::function<void()> panelsUpdate;

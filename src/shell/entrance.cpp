@@ -1,5 +1,6 @@
 #include "shell/entrance.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/object/runtime.h"
 #include "engine/scene/instantiate.h"
 #include "engine/ui/rect_transform.h"
+#include "script/bridge/script_budget.h"
 #include "script/lua_manager.h"
 #include "shell/config/game_config.h"
 #include "shell/development_scripts.h"
@@ -37,7 +39,13 @@ void Entrance::OnDisable() {
 
 engine::Routine Entrance::InitRoutine() {
   // The update accepts only a version file signed with this key, when the build names one.
-  if (GameConfig* config = GameConfig::Get()) AssetsVersionManager::ContentPublicKey = config->ContentPublicKey();
+  if (GameConfig* config = GameConfig::Get()) {
+    AssetsVersionManager::ContentPublicKey = config->ContentPublicKey();
+    // Negative values read as "the host's default", like 0.
+    kel::bridge::configure_script_budget(
+        static_cast<uint64_t>(std::max<int64_t>(0, config->ScriptInstructionBudget())),
+        static_cast<size_t>(std::clamp<int64_t>(config->ScriptMemoryBudgetMB(), 0, int64_t{1} << 20)) << 20);
+  }
   co_yield AssetsVersionManager::BuildLocalAssetsVersion();
   K4AssetBundleLoader::PreLoadManifestFiles(std::vector<std::string>{kManifest});
 

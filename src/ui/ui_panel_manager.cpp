@@ -9,6 +9,7 @@
 #include "engine/content/resources.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/instantiate.h"
+#include "sdk/universal_sdk.h"
 #include "util/log.h"
 
 namespace K4Engine {
@@ -31,6 +32,22 @@ void ResetRect(UIPanel& panel) {
 }
 
 }  // namespace
+
+UIPanelManager::UIPanelManager() : m_BackKeyTarget(std::make_shared<BackKeyTarget>()) {
+  m_BackKeyTarget->manager = this;
+  if (!engine::Runtime::current()) return;  // no engine, so no platform to listen to
+  UniversalSDK* sdk = UniversalSDK::Instance();
+  if (!sdk) return;
+  sdk->AddKeyBackPressListener([target = m_BackKeyTarget] {
+    std::lock_guard<std::mutex> guard(target->lock);
+    if (target->manager) target->manager->OnKeyBackPress();
+  });
+}
+
+UIPanelManager::~UIPanelManager() {
+  std::lock_guard<std::mutex> guard(m_BackKeyTarget->lock);
+  m_BackKeyTarget->manager = nullptr;
+}
 
 UIRoot* UIPanelManager::GetUIRoot() {
   if (UIRoot* root = m_UIRoot.get(); root && !root->destroy_pending()) return root;

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/object/object.h"
@@ -23,6 +25,12 @@ class UIPanelManager : public Singleton<UIPanelManager> {
   static constexpr const char* kTypeName = "K4Engine.UIPanelManager";
   // The asset folder of the panel templates.
   static constexpr const char* kPanelFolder = "ui/b_panels/";
+
+  // Registers OnKeyBackPress with the platform SDK bridge's back-key listener.
+  UIPanelManager();
+  ~UIPanelManager();
+  UIPanelManager(const UIPanelManager&) = delete;
+  UIPanelManager& operator=(const UIPanelManager&) = delete;
 
   // The UI root, made from the built-in resource "UIRoot" when there is none (or it was
   // destroyed); it survives scene loads. nullptr (logged) when the resource is missing or has no
@@ -71,6 +79,13 @@ class UIPanelManager : public Singleton<UIPanelManager> {
   engine::Ref<UIRoot> m_UIRoot;
   engine::Ref<UIPanel> current;
   std::atomic<bool> IsKeyBackPress{false};
+  // What the platform's back-key listener reaches; emptied when the manager goes, since the
+  // listener stays registered with the platform.
+  struct BackKeyTarget {
+    std::mutex lock;
+    UIPanelManager* manager = nullptr;
+  };
+  std::shared_ptr<BackKeyTarget> m_BackKeyTarget;
 };
 
 }  // namespace K4Engine

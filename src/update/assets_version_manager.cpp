@@ -221,12 +221,13 @@ bool AssetsVersionManager::CompareRemoteAssetsVersion(const std::string& text) {
     return false;
   }
   const std::string root = PersistentDataPath();
+  kel::update::RelativePathGuard::Root guard(root);
   for (auto& [remote, location] : *entries) {
     if (const std::string problem = kel::update::RelativePathGuard::Problem(remote.relativePath); !problem.empty()) {
       K4Engine::Log::W("the remote entry '{0}' is refused: {1}", remote.relativePath, problem);
       continue;
     }
-    if (!kel::update::RelativePathGuard::JoinInside(root, remote.relativePath)) {
+    if (!guard.JoinInside(remote.relativePath)) {
       K4Engine::Log::W("the remote entry '{0}' is refused: its path leaves {1}", remote.relativePath, root);
       continue;
     }

@@ -32,16 +32,42 @@ std::string RelativePathGuard::Problem(const std::string& p) {
 }
 
 std::optional<std::string> RelativePathGuard::JoinInside(const std::string& root, const std::string& relativePath) {
-  if (!Problem(relativePath).empty()) return std::nullopt;
+  return Root(root).JoinInside(relativePath);
+}
+
+RelativePathGuard::Root::Root(std::string root) : root_(std::move(root)) {
   std::error_code ec;
-  const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
-  if (ec) return std::nullopt;
-  const fs::path joined = fs::weakly_canonical(base / relativePath, ec);
-  if (ec) return std::nullopt;
-  const std::string b = base.generic_string(), j = joined.generic_string();
-  const std::string prefix = b.ends_with('/') ? b : b + "/";
-  if (j.size() <= prefix.size() || j.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  return (fs::path(root) / relativePath).generic_string();
+  const fs::path base = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+  if (ec) return;
+  const std::string b = base.generic_string();
+  prefix_ = b.ends_with('/') ? b : b + "/";
+}
+
+std::optional<std::string> RelativePathGuard::Root::JoinInside(const std::string& relativePath) {
+  if (prefix_.empty() || !Problem(relativePath).empty()) return std::nullopt;
+  std::error_code ec;
+  // The path resolved as weakly_canonical(root / relativePath) would: its directory (followed
+  // through links, cached), then the name, followed when it is a link itself.
+  const size_t slash = relativePath.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : relativePath.substr(0, slash);
+  const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+  auto known = dirs_.find(dir);
+  if (known == dirs_.end()) {
+    std::string resolved = prefix_.size() > 1 ? prefix_.substr(0, prefix_.size() - 1) : prefix_;
+    if (!dir.empty()) {
+      resolved = fs::weakly_canonical(fs::path(prefix_) / dir, ec).generic_string();
+      if (ec) return std::nullopt;
+    }
+    known = dirs_.emplace(dir, std::move(resolved)).first;
+  }
+  fs::path joined = fs::path(known->second) / name;
+  if (fs::is_symlink(fs::symlink_status(joined, ec))) {
+    joined = fs::weakly_canonical(joined, ec);
+    if (ec) return std::nullopt;
+  }
+  const std::string j = joined.generic_string();
+  if (j.size() <= prefix_.size() || j.compare(0, prefix_.size(), prefix_) != 0) return std::nullopt;
+  return (fs::path(root_) / relativePath).generic_string();
 }
 
 std::string RelativePathGuard::EncodeForUrl(const std::string& relativePath) {

@@ -148,3 +148,17 @@ TEST_F(AsciiBindings, AScriptTableStandsForTheObjectManagerContract) {
     assert(manager.removed == picture.tmp)
   )lua");
 }
+
+TEST_F(AsciiBindings, APointerPositionNamesACellOfThePicture) {
+  rt.step(1.0 / 30);
+  // The picture fills the canvas; its top row is the screen's top row, y = the screen's height.
+  env.Global().Set("top", static_cast<double>(picture->tmp->rectTransform()->worldBounds().yMax()));
+  RunLua(env, R"lua(
+    local inside, column, row = picture:ScreenPointToCell(host.engine.Vector2(1.5, top - 0.5))
+    assert(inside == true and column == 1 and row == 0, tostring(inside) .. " " .. column .. " " .. row)
+    inside, column, row = picture:ScreenPointToCell(host.engine.Vector2(3.9, top - 3.5))
+    assert(inside and column == 3 and row == 1)
+    inside, column, row = picture:ScreenPointToCell(host.engine.Vector2(7.5, top - 0.5))
+    assert(inside == false and column == 7 and row == 0)
+  )lua");
+}

@@ -160,3 +160,65 @@ TEST_F(Renderer, ATemplateTooShortForItsGridIsReportedAndDrawnOnlyWhereItHolds) 
   ASSERT_EQ(short_label.units().size(), GridTemplate(4, 1).size());
   EXPECT_EQ(short_label.units()[15], u'z');
 }
+
+// A 5 x 3 grid on a 40 x 12 screen, in labels placed and aligned in several ways: a glyph written
+// at each grid cell shows on some screen cell, and the pointer at that screen cell's centre (where
+// a frontend puts its events) maps back to the same grid cell. Points beside the grid are outside.
+TEST(RendererCells, APointerOnTheScreenNamesTheGridCellDrawnThere) {
+  struct Placement {
+    engine::Vector2 position, size;  // lower-left corner and size of the label, in units
+    engine::TextAnchor alignment;
+  };
+  const Placement placements[] = {
+      {{0, 0}, {40, 24}, engine::TextAnchor::UpperLeft},
+      {{3.4f, 5.2f}, {5, 6}, engine::TextAnchor::UpperLeft},
+      {{7, 3}, {20, 15}, engine::TextAnchor::MiddleCenter},
+      {{10.6f, 0}, {13, 11}, engine::TextAnchor::LowerRight},
+  };
+  constexpr int kW = 5, kH = 3, kScreenRows = 12;
+  for (const auto& p : placements) {
+    engine::ManualClock clock;
+    engine::Runtime rt{clock};
+    kel::frontend::HeadlessFrontend screen{{40, kScreenRows}};
+    rt.set_frontend(&screen);
+    auto& rect = make_rect(rt, "Art", make_canvas(rt), at(p.position, p.size));
+    auto& label = rect.gameObject().AddComponent<engine::Text>();
+    label.font = std::make_shared<engine::FontAsset>();
+    label.alignment = p.alignment;
+    label.SetText(GridTemplate(kW, kH));
+    auto made = std::make_unique<TestRenderer>();
+    made->xAmount = kW;
+    made->yAmount = kH;
+    TestRenderer& renderer = *made;
+    rect.gameObject().AddComponent(std::move(made));
+    for (int gy = 0; gy < kH; ++gy) {
+      for (int gx = 0; gx < kW; ++gx) {
+        renderer.list() = {Playing(Picture('#', "FFFFFF", {{gx, gy}}))};
+        rt.step(1.0 / 30);
+        int found = 0, sx = -1, sy = -1;
+        for (int y = 0; y < kScreenRows; ++y)
+          for (int x = 0; x < 40; ++x)
+            if (screen.frame().at(x, y).glyph == U'#') ++found, sx = x, sy = y;
+        ASSERT_EQ(found, 1) << gx << "," << gy;
+        int32_t column = -1, row = -1;
+        const engine::Vector2 centre{sx + 0.5f, 2.0f * kScreenRows - 2.0f * sy - 1.0f};
+        EXPECT_TRUE(renderer.ScreenPointToCell(centre, column, row));
+        EXPECT_EQ(column, gx);
+        EXPECT_EQ(row, gy);
+        // The corners of that screen cell name it too.
+        EXPECT_TRUE(renderer.ScreenPointToCell({sx + 0.01f, centre.y + 0.99f}, column, row));
+        EXPECT_EQ(std::pair(column, row), std::pair(gx, gy));
+        EXPECT_TRUE(renderer.ScreenPointToCell({sx + 0.99f, centre.y - 0.99f}, column, row));
+        EXPECT_EQ(std::pair(column, row), std::pair(gx, gy));
+        if (gx == 0) {
+          EXPECT_FALSE(renderer.ScreenPointToCell({centre.x - 1, centre.y}, column, row));
+          EXPECT_EQ(column, -1);
+        }
+        if (gy == kH - 1) {
+          EXPECT_FALSE(renderer.ScreenPointToCell({centre.x, centre.y - 2}, column, row));
+          EXPECT_EQ(row, kH);
+        }
+      }
+    }
+  }
+}

@@ -43,16 +43,18 @@ class DemoTest : public ::testing::Test {
     std::string log;
   };
   // kel run of the packed demo for `frames` frames with `input` as its input script, on a data
-  // folder of its own (so every run is a first start).
-  // `extra` options go at the end of the command line.
+  // folder of its own (so every run is a first start), the platform's device facts fixed by a
+  // sandbox so that the about panel's screen is the same on every machine. `extra` options
+  // (" --debug-lines") go at the end of the command line.
   Result Run(int frames, const std::string& input, const std::string& extra = "") {
     const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
-    const std::string cmd = quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") +
-                            " --frontend headless --fixed-dt --frames " + std::to_string(frames) + " --data " +
-                            quoted(*dir_ / (tag + "/data")) + " --screenshot " + quoted(*dir_ / (tag + "/screen.txt")) +
-                            " --input " + quoted(input_file) + " --log " + quoted(*dir_ / (tag + "/log.txt")) + extra +
-                            " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
+    const std::string cmd =
+        quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") + " --frontend headless --fixed-dt --frames " +
+        std::to_string(frames) + " --data " + quoted(*dir_ / (tag + "/data")) + " --screenshot " +
+        quoted(*dir_ / (tag + "/screen.txt")) + " --input " + quoted(input_file) + " --sdk " +
+        quoted(std::string(KEL_TEST_FIXTURES) + "/e2e/demo_sdk.json") + " --log " + quoted(*dir_ / (tag + "/log.txt")) +
+        extra + " > " + quoted(*dir_ / (tag + "/out.txt")) + " 2>&1 < /dev/null";
     Result r{run(cmd), {}, {}};
     r.screen = kel::test::read_file(*dir_ / (tag + "/screen.txt"));
     r.log = kel::test::read_file(*dir_ / (tag + "/log.txt"));
@@ -95,6 +97,20 @@ TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
   }
 }
 
+TEST_F(DemoTest, TheAboutPanelSignsInThroughThePlatformSandbox) {
+  const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
+  const std::string click = "frame " + std::to_string(kTitleUp + 3) + " click 24 16\n";
+  // The sandbox answers three frames after the call.
+  Result waiting = Run(kTitleUp + 5, open + click);
+  ASSERT_EQ(waiting.status, 0) << waiting.log;
+  EXPECT_EQ(count(waiting.screen, "signing in..."), 1) << waiting.screen;
+  Result r = Run(kTitleUp + 8, open + click);
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(count(r.screen, "signed in as player-7"), 1) << r.screen;
+  EXPECT_EQ(count(r.log, "UniversalSDK.GoogleSignIn -> InteractiveHelper.googleLogin(callback)"), 1) << r.log;
+  EXPECT_EQ(count(r.log, "token-secret-1"), 0) << r.log;
+}
+
 TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
   // Taken once the click's tap effect (about 0.3 s) has gone from over the panel.
   Result r = Run(kTitleUp + 15, "frame " + std::to_string(kTitleUp) + " click 40 15\n");
@@ -105,7 +121,7 @@ TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
 TEST_F(DemoTest, TheAboutPanelSwitchesLanguageAndKeepsTheChoice) {
   const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
   // L, or a click on the language button (taken once the tap effect has gone).
-  for (const std::string& toggle : {std::string("key l"), std::string("click 52 16")}) {
+  for (const std::string& toggle : {std::string("key l"), std::string("click 52 17")}) {
     Result zh = Run(kTitleUp + 20, open + "frame " + std::to_string(kTitleUp + 5) + " " + toggle + "\n");
     ASSERT_EQ(zh.status, 0) << zh.log;
     EXPECT_EQ(count(zh.log, "DefaultLanguage: en_US"), 1) << zh.log;
@@ -178,6 +194,45 @@ TEST_F(DemoTest, TheAudioDeviceOrOneWarningWhenNoneOpens) {
   ASSERT_EQ(silent.status, 0) << silent.log;
   EXPECT_EQ(count(silent.log, "kel run: no sound: "), 1) << silent.log;
   EXPECT_EQ(count(silent.log, "the game runs silent"), 1) << silent.log;
+}
+
+// The fight panel (F on the title): A plays the player's attack, E the slime's. Three frames of
+// the exchange: the player's hit (the slash drawn, the slime blinking, one hit counted), the
+// slime's lunge, and the end (one hit each way).
+TEST_F(DemoTest, AFightExchangeAtThreeFrames) {
+  const std::string input = "frame 40 key f\nframe 45 key a\nframe 70 key e\n";
+  const struct {
+    int frames;
+    const char* golden;
+  } shots[] = {
+      {49, "e2e/demo_fight_player_hit.txt"}, {74, "e2e/demo_fight_enemy_lunge.txt"}, {95, "e2e/demo_fight_over.txt"}};
+  for (const auto& shot : shots) {
+    Result r = Run(shot.frames, input);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(kel::test::compare_golden(shot.golden, r.screen), "") << shot.frames;
+    if (shot.frames == 95) {
+      EXPECT_EQ(count(r.log, "FightPanel: the player hits (0, 0)"), 1) << r.log;
+      EXPECT_EQ(count(r.log, "FightPanel: the enemy hits (0, 0)"), 1) << r.log;
+    }
+  }
+}
+
+// The map screen (M on the title): a click on a floor cell walks the marker there around the
+// walls, along the path the finder found.
+TEST_F(DemoTest, TheMapMarkerWalksToTheClickedCell) {
+  Result r = Run(130, "frame 40 key m\nframe 45 click 38 12\n");
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_arrived.txt", r.screen), "");
+}
+
+// The same walk under --debug-lines: the rest of the path and a triangle at its end are drawn
+// over the map.
+TEST_F(DemoTest, DebugLinesShowTheRestOfTheWalk) {
+  Result r = Run(60, "frame 40 key m\nframe 45 click 38 12\n", " --debug-lines");
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_debug_lines.txt", r.screen), "");
+  Result plain = Run(60, "frame 40 key m\nframe 45 click 38 12\n");
+  EXPECT_NE(plain.screen, r.screen);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/content/material.h"
+#include "engine/object/debug_lines.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask_2d.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/ui_camera.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/screenshot.h"
+#include "stage/debug_draw_helper.h"
 #include "support/golden.h"
 #include "support/ui_builder.h"
 #include "util/capability.h"
@@ -134,6 +136,59 @@ TEST_F(Compositor, TexturesTintsAndGreyMaterials) {
   const Cell grey = draw().at(0, 7);
   EXPECT_EQ(grey.bg, 0x4C4C4Cu);  // red in grey levels: 0.299
   EXPECT_EQ(grey.fg, 0x1D1D1Du);  // blue: 0.114
+}
+
+// A behaviour that draws the same debug lines every frame, as game code would.
+class LineDrawer : public engine::Behaviour {
+ public:
+  void Update() override {
+    // A horizontal line at screen y 12.5 of 16, columns 2 to 9: raster row 3, the lower pixels of row 1.
+    engine::Debug::DrawLine({2, 12.5f}, {9.5f, 12.5f}, {1, 0, 0, 1});
+    // A triangle in the right half, corners (20, 2), (28, 2), (24, 10); and a line far beyond the
+    // screen on both sides, clipped to its bottom row.
+    DebugDrawHelper::DrawTriangle({20, 2.5f, 0}, {28, 2.5f, 0}, {24, 10.5f, 0}, {0, 1, 0, 1});
+    engine::Debug::DrawLine({-1e9f, 0.5f}, {1e9f, 0.5f}, {0, 0, 1, 1});
+    DebugDrawHelper::DrawCircle({5, 5, 0}, 3);  // draws nothing
+  }
+};
+
+TEST_F(Compositor, DebugLinesDrawOverEverythingWhenShown) {
+  text("Label", *canvas, at({0, 14}, {30, 2}), "abcdefghijklmnopqrstuvwxyz0123");  // row 0
+  rt.CreateGameObject("Drawer").AddComponent<LineDrawer>();
+  const auto& before = draw();  // collected, not shown: the screen is as without them
+  EXPECT_EQ(before.at(4, 1), (Cell{U' ', 0x000000, 0x000000}));
+  EXPECT_EQ(before.at(24, 6), (Cell{U' ', 0x000000, 0x000000}));
+  EXPECT_EQ(engine::DebugLines::of(rt).lines().size(), 5u);  // this frame's lines only, not five per frame
+  engine::DebugLines::of(rt).set_shown(true);
+  const auto& s = draw();
+  // Row 1's lower pixels on columns 2..9 are red; the glyphs of row 0 stay (the line is below them).
+  for (int x = 2; x <= 9; ++x) EXPECT_EQ(s.at(x, 1), (Cell{U'\u2580', 0x000000, 0xFF0000})) << x;
+  EXPECT_EQ(s.at(1, 1).bg, 0x000000u);
+  EXPECT_EQ(s.at(10, 1).bg, 0x000000u);
+  EXPECT_EQ(s.at(4, 0).glyph, U'e');
+  // The triangle's base on the lowest pixel row but one (screen y 2.5: row 6, its lower pixel), green.
+  EXPECT_EQ(s.at(24, 6).bg, 0x00FF00u);
+  EXPECT_EQ(s.at(24, 2).bg, 0x00FF00u);  // its top corner, screen y 10.5: row 2, lower pixel
+  EXPECT_EQ(s.at(18, 6).bg, 0x000000u);
+  // The long line: the whole bottom row's lower pixels blue.
+  for (int x : {0, 15, 29}) EXPECT_EQ(s.at(x, 7).bg, 0x0000FFu) << x;
+}
+
+TEST(DebugLines, ALineLastsItsFrameOrItsTime) {
+  engine::ManualClock clock;
+  engine::Runtime rt{clock};
+  rt.step(1.0 / 30);
+  engine::Debug::DrawLine({0, 0}, {1, 1});
+  engine::Debug::DrawLine({0, 0}, {2, 2}, {1, 1, 1, 1}, 0.5f);
+  auto& lines = engine::DebugLines::of(rt);
+  EXPECT_EQ(lines.lines().size(), 2u);
+  rt.step(0.2);  // the untimed line is gone with its frame
+  ASSERT_EQ(lines.lines().size(), 1u);
+  EXPECT_EQ(lines.lines()[0].end.x, 2);
+  rt.step(0.2);
+  EXPECT_EQ(lines.lines().size(), 1u);
+  rt.step(0.2);  // half a second of game time has passed
+  EXPECT_TRUE(lines.lines().empty());
 }
 
 TEST_F(Compositor, TheScreenFollowsAResize) {

@@ -67,6 +67,33 @@ TEST_F(ConfigFixture, AMissingResourceGivesNothingAndTheNextCallTriesAgain) {
   EXPECT_EQ(GameConfig::Get()->GameId(), "kel");
 }
 
+// A number no double holds escaped the reader as out_of_range, past a handler of parse errors only,
+// and the boot stopped on a blank screen.
+TEST_F(ConfigFixture, TextThatIsNoConfigurationIsRefusedWithItsReason) {
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {R"({"m_GameId": "kel", "m_DevicePlatform": 1e400})",
+       "Resources/GameConfig: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+      {R"({"m_GameId": "kel")", "Resources/GameConfig: not valid JSON: [json.exception.parse_error"},
+      {std::string(300, '['), "Resources/GameConfig: arrays and objects nested deeper than 256 levels"},
+      {R"({"m_GameId": "kel", "m_DevicePlatform": 1e30})",
+       "Resources/GameConfig: field 'm_DevicePlatform'"},  // read, the field refused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameConfig::ResetForTests();
+    package.write("Resources/GameConfig.json", c.text);
+    engine::LogCapture log;
+    GameConfig* config = GameConfig::Get();
+    EXPECT_TRUE(log.contains(c.message, static_cast<int>(engine::LogLevel::Error))) << log.text();
+    if (config) {
+      EXPECT_EQ(config->GameId(), "kel");
+    }
+  }
+}
+
 TEST_F(ConfigFixture, GenerateMakesAConfigurationWithoutTouchingTheOneInUse) {
   package.write("Resources/GameConfig.json", kConfig);
   GameConfig* in_use = GameConfig::Get();

@@ -166,6 +166,13 @@ TEST(Pack, RefusesBadSourcesWithAClearError) {
        "both a file and the folder"},
       {"nothing to pack", {{"Resources/GameConfig.json", "{}"}}, "has no bundles/"},
       {"two modules, one asset", {{"LuaScripts/a_b.lua", ""}, {"LuaScripts/a/b.lua", ""}}, "collides"},
+      // Every script is compiled: a syntax error names its file and line.
+      {"a module that does not compile",
+       {{"LuaScripts/ok.lua", "return 1"}, {"LuaScripts/panels/Bad.lua", "function Init()\n  x = = 1\nend\n"}},
+       "LuaScripts/panels/Bad.lua:2: unexpected symbol near '='"},
+      {"an entry script that does not compile",
+       {{"bundles/Entrance/assets/k4_entrance_entrance.lua.txt", "local = 1"}},
+       "bundles/Entrance/assets/k4_entrance_entrance.lua.txt:1: <name> expected near '='"},
   };
   for (const auto& c : cases) {
     TempDir src, out;

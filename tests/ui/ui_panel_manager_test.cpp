@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -280,6 +281,31 @@ TEST_F(PanelManagerTest, F2AndEscapeReachTheBackKeyThroughTheMainComponent) {
       EXPECT_EQ(seen, (std::vector<std::string>{"Alpha:OnBackKeyPressed"})) << static_cast<int>(key);
     }
   }
+}
+
+TEST_F(PanelManagerTest, SeveralBackPressesBetweenTwoFramesCountAsOne) {
+  panels().Open("Alpha", "");
+  host->rt().CreateGameObject("AppMain").AddComponent<AppMain>();
+  take();
+  // Presses from platform threads, and both keys in one frame: one back request.
+  std::vector<std::thread> platform;
+  for (int t = 0; t < 4; ++t)
+    platform.emplace_back([] {
+      for (int i = 0; i < 3; ++i) panels().OnKeyBackPress();
+    });
+  for (auto& p : platform) p.join();
+  for (engine::KeyCode key : {engine::KeyCode::F2, engine::KeyCode::Escape}) {
+    host->rt().input().queue_key(key, true);
+    host->rt().input().queue_key(key, false);
+  }
+  host->step();
+  std::vector<std::string> seen = take();
+  std::erase(seen, "Alpha:Update");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Alpha:OnBackKeyPressed"}));
+  host->step();
+  seen = take();
+  std::erase(seen, "Alpha:Update");
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

@@ -193,6 +193,36 @@ TEST_F(AssetsVersionTest, PathsThatWouldLeaveTheDataDirectoryAreRefused) {
   EXPECT_EQ(AVM::DownloadCount(), 0);
 }
 
+TEST_F(AssetsVersionTest, LinksAreFollowedForEveryEntryOfADirectory) {
+  // Entries of one directory share its resolution; the file's own name is still followed when it
+  // is a link, and a link that stays inside the data directory is fine.
+  fs::create_directories(data / "inside");
+  fs::create_directories(data / "kept");
+  fs::create_symlink("/tmp", data / "inside/out");
+  fs::create_symlink("/etc/hostname", data / "inside/out_file");
+  fs::create_symlink(data / "kept", data / "inside/in");
+  struct Case {
+    const char* path;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"inside/a", true},      {"inside/out", false},   {"inside/out_file", false}, {"inside/b", true},
+      {"inside/out/x", false}, {"inside/in/x", true},   {"inside/in", true},        {"missing/dir/c", true},
+      {"missing/dir/d", true}, {"inside/out/y", false},
+  };
+  json remote = json::array();
+  for (const auto& c : cases) remote.push_back(entry(c.path, "", "b", "1"));
+  ASSERT_TRUE(AVM::CompareRemoteAssetsVersion(remote.dump()));
+  std::vector<std::string> expected, queued;
+  for (const auto& c : cases)
+    if (c.queued) expected.push_back(c.path);
+  for (const auto& q : AVM::m_Downlist) queued.push_back(q.relativePath);
+  EXPECT_EQ(queued, expected);
+  for (const auto& c : cases) {
+    EXPECT_EQ(log.contains(std::string("the remote entry '") + c.path + "' is refused"), !c.queued) << c.path;
+  }
+}
+
 TEST_F(AssetsVersionTest, FullUpdateDownloadsChangedFilesAndTheNextBuildReadsThemOutside) {
   const std::string panels = std::string(50000, 'p'), script = "return 1", fonts = std::string(3000, 'f');
   package_version(json::array({entry("android", "", "old", "1"), entry("ui/b_panels", "", "old", "10"),

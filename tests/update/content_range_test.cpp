@@ -23,6 +23,13 @@ const RangeCase kRanges[] = {
     {"items 0-9/10", false, 0, 0},
     {"bytes x-9/10", false, 0, 0},
     {"bytes 0-9/ten", false, 0, 0},
+    // Found by the fuzzer: trailing bytes after a number, and ranges no file of that size has.
+    {"bytes 101-199/10te", false, 0, 0},
+    {"bytes 101-199/10", false, 0, 0},
+    {"bytes 9-5/10", false, 0, 0},
+    {"bytes 0-9/10 ", false, 0, 0},
+    {"bytes +0-9/10", false, 0, 0},
+    {"bytes 0-99999999999999999999/*", false, 0, 0},
 };
 
 TEST(ContentRange, GivesTheFirstByteAndTheTotal) {

@@ -11,6 +11,7 @@
 #include "lang/language_table.h"
 #include "pack/derived_art.h"
 #include "pack/digest.h"
+#include "pack/script_check.h"
 #include "pack/signing.h"
 #include "pack/zip_writer.h"
 
@@ -109,6 +110,7 @@ std::vector<uint8_t> add_language_database(SourceTree& tree, const fs::path& sou
 PackResult pack(const PackOptions& options) {
   SourceTree tree = read_source_tree(options.source);
   add_art_motions(tree, options.source);
+  if (options.check_scripts) check_script_syntax(tree);
   const std::vector<uint8_t> language = add_language_database(tree, options.source);
   std::optional<std::string> secret;
   if (options.secret_key_file) {

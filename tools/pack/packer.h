@@ -26,6 +26,9 @@ struct PackOptions {
   std::optional<std::string> secret_key_file;  // sign the version file with this key
   // Called before each bundle is written (index from 1, count, name); may be empty.
   std::function<void(int, int, const std::string&)> progress;
+  // Compile every script and refuse the pack when one does not (script_check.h). Off for a
+  // development run from source, where the game shows the error and reloads the fixed script.
+  bool check_scripts = true;
 };
 
 struct PackResult {

@@ -1,6 +1,7 @@
 #include "engine/content/field_codec.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -24,6 +25,17 @@ Json float_json(float value) {
   return shortest;
 }
 
+namespace {
+// A JSON number a float holds without becoming infinite.
+bool as_float(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
+
 // An array of `required`..`count` numbers, or an object with the given names (missing names keep
 // their value). Reports and leaves `out` unchanged on failure.
 bool read_floats(const Json& j, float* out, size_t count, size_t required, const char* const* names, ReadContext& ctx,
@@ -39,21 +51,20 @@ bool read_floats(const Json& j, float* out, size_t count, size_t required, const
       return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) {
-        ctx.error(std::string("expected ") + what + " as " + shape + " of numbers, " + got(j));
+      if (!as_float(j[i], tmp[i])) {
+        ctx.error(std::string("expected ") + what + " as " + shape + " of finite numbers, " + got(j));
         return false;
       }
-      tmp[i] = j[i].get<float>();
     }
   } else if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       size_t k = 0;
       while (k < count && it.key() != names[k]) ++k;
-      if (k == count || !it.value().is_number()) {
-        ctx.error(std::string("expected ") + what + " as " + shape + " or an object of those numbers, " + got(j));
+      if (k == count || !as_float(it.value(), tmp[k])) {
+        ctx.error(std::string("expected ") + what + " as " + shape + " or an object of those finite numbers, " +
+                  got(j));
         return false;
       }
-      tmp[k] = it.value().get<float>();
     }
   } else {
     ctx.error(std::string("expected ") + what + " as " + shape + ", " + got(j));

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -107,7 +108,13 @@ struct FieldCodec<V> {
       ctx.error("expected a number, " + detail::got(j));
       return false;
     }
-    out = static_cast<V>(j.get<double>());
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max())) {
+      ctx.error("expected a finite number of at most " + std::to_string(std::numeric_limits<V>::max()) + ", " +
+                detail::got(j));
+      return false;
+    }
+    out = static_cast<V>(d);
     return true;
   }
   static Json write(V v, WriteContext&) {

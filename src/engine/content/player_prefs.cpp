@@ -29,6 +29,7 @@ void PlayerPrefs::ensure_loaded() {
   auto text = read_file(file_path());
   if (!text) return;  // no file yet
   try {
+    if (json_nesting_exceeds(*text)) throw std::runtime_error("nested deeper than the engine reads");
     Json parsed = Json::parse(*text);
     if (!parsed.is_object()) throw std::runtime_error("the file is not a JSON object");
     values_ = std::move(parsed);

@@ -71,12 +71,10 @@ PrefabNode parse_node(const Json& j, const std::string& parent_path, ReadContext
 }
 
 std::optional<Json> parse_json(std::string_view text, const std::string& source) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    log().error(source + ": not valid JSON: " + e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  auto json = parse_json_bounded(text, &error);
+  if (!json) log().error(source + ": " + error);
+  return json;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/object/object.h"
 #include "engine/object/routine.h"
@@ -56,6 +58,9 @@ class Behaviour : public Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  // A named message with one text argument (Runtime::SendMessage); true when this behaviour has
+  // a receiver of that name.
+  virtual bool OnMessage(std::string_view /*method*/, const std::string& /*text*/) { return false; }
 
  private:
   friend class Runtime;

@@ -231,6 +231,33 @@ void Runtime::destroy_now(Object& object) {
   object.sever();
 }
 
+bool Runtime::SendMessage(std::string_view objectName, std::string_view method, const std::string& text) {
+  // Handles, not pointers: a receiver may destroy the object or its siblings.
+  std::vector<Ref<Behaviour>> receivers;
+  bool object_found = false;
+  for (Behaviour* b : FindObjectsOfType<Behaviour>()) {
+    const GameObject& go = b->gameObject();
+    if (go.name() != objectName || !go.activeInHierarchy()) continue;
+    object_found = true;
+    if (b->enabled()) receivers.emplace_back(b);
+  }
+  bool received = false;
+  ++pass_depth_;
+  for (const auto& r : receivers) {
+    Behaviour* b = r.get();
+    if (!b || b->destroy_pending()) continue;
+    guarded_callback(*b, "OnMessage", [&] { received = b->OnMessage(method, text) || received; });
+  }
+  --pass_depth_;
+  compact_live();
+  if (!received) {
+    log().warning("SendMessage " + std::string(method) + ": " +
+                  (object_found ? "no receiver on the object '" : "no active object named '") +
+                  std::string(objectName) + "'");
+  }
+  return received;
+}
+
 void Runtime::SetFocus(bool focused) {
   application_.isFocused = focused;
   ++pass_depth_;

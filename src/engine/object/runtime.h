@@ -97,6 +97,12 @@ class Runtime {
     return out;
   }
 
+  // Delivers the message `method(text)` to every enabled behaviour of the active objects named
+  // `objectName` (as a platform sends one to a named object). Main thread. False, with a
+  // warning in the log, when no object of that name exists or none of its behaviours receives
+  // `method`.
+  bool SendMessage(std::string_view objectName, std::string_view method, const std::string& text);
+
   // Focus and quit, forwarded to every live behaviour.
   void SetFocus(bool focused);
   // Asks the loop to stop at the end of this frame; OnApplicationQuit runs then.

@@ -43,7 +43,8 @@ class TreeCopier {
       }
       const ComponentType* type = registry_.find(*c);
       if (!type) {
-        log().error("Instantiate: object '" + path + "': component " + readable_type_name(typeid(*c)) +
+        const Component& unregistered = *c;  // typeid of a plain reference: no call inside it (clang warns)
+        log().error("Instantiate: object '" + path + "': component " + readable_type_name(typeid(unregistered)) +
                     " cannot be copied: its type is not registered; the copy has none");
         ctx_.copies[c.get()] = nullptr;
         continue;

@@ -132,7 +132,8 @@ Json write_node(const GameObject& go, const ComponentRegistry& registry, WriteCo
     if (c->destroy_pending()) continue;
     const ComponentType* type = registry.find(*c);
     if (!type) {
-      ctx.set_component(readable_type_name(typeid(*c)));
+      const Component& unregistered = *c;  // typeid of a plain reference: no call inside it (clang warns)
+      ctx.set_component(readable_type_name(typeid(unregistered)));
       ctx.warning("the type is not registered; the component is left out");
       ctx.set_component({});
       continue;

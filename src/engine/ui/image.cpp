@@ -336,6 +336,7 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, const UICamera* eventCam
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, screenPoint, eventCamera, local)) return false;
   const Rect r = GetPixelAdjustedRect();
   const Vector2 uv = uv_at(r, s->outer_uv(), local);
+  if (!std::isfinite(uv.x) || !std::isfinite(uv.y) || uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1) return false;
   const Texture2D& t = *s->texture();
   const int x = static_cast<int>(std::floor(uv.x * static_cast<float>(t.width())));
   const int y = static_cast<int>(std::floor(uv.y * static_cast<float>(t.height())));

@@ -1,11 +1,12 @@
-// ASCII art for scripts: UI pictures (host.UIASCIIObject) with their motion controllers, the map
-// descriptions (host.ASCIIScene.LoadSync(id), host.GridInfo) and the frame-event kinds
-// (host.E_EventType). A Lua function given as a listener is the same listener each time it is
-// given, so RemoveEventListener(name, f) removes what AddEventListener(name, f) added; a script
-// error inside a listener is logged and the controller goes on.
+// ASCII art for scripts: UI pictures (host.UIASCIIObject) with their motion controllers, the cell
+// under a pointer (ScreenPointToCell), the map descriptions (host.ASCIIScene.LoadSync(id),
+// host.GridInfo) and the frame-event kinds (host.E_EventType). A Lua function given as a listener is the same listener
+// each time it is given, so RemoveEventListener(name, f) removes what AddEventListener(name, f) added; a script error
+// inside a listener is logged and the controller goes on.
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ascii/ascii_motion_controller.h"
@@ -110,10 +111,17 @@ void bind_pictures(Binder& b) {
       .property("yAmount", [](const ASCIIRenderer& r) { return r.yAmount; })
       .property("tmp", [](const ASCIIRenderer& r) { return r.tmp.get(); })
       // Checked here: a script's cell outside the grid is an error, not a write past the template.
-      .method("SetGridElement", [](ASCIIRenderer& r, int32_t x, int32_t y, int32_t val, int32_t c1, int32_t c2,
-                                   int32_t c3, int32_t c4, int32_t c5, int32_t c6) {
-        check_cell(r, x, y);
-        r.SetGridElement(x, y, val, c1, c2, c3, c4, c5, c6);
+      .method("SetGridElement",
+              [](ASCIIRenderer& r, int32_t x, int32_t y, int32_t val, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                 int32_t c5, int32_t c6) {
+                check_cell(r, x, y);
+                r.SetGridElement(x, y, val, c1, c2, c3, c4, c5, c6);
+              })
+      // local inside, column, row = renderer:ScreenPointToCell(eventData.position)
+      .method("ScreenPointToCell", [](ASCIIRenderer& r, engine::Vector2 point) {
+        int32_t column = 0, row = 0;
+        const bool inside = r.ScreenPointToCell(point, column, row);
+        return std::tuple<bool, int32_t, int32_t>(inside, column, row);
       });
 
   using U = UIASCIIObject;

@@ -15,6 +15,8 @@ void BindNet(bridge::Binder& binder);
 void BindAscii(bridge::Binder& binder);
 void BindI18n(bridge::Binder& binder);
 void BindAudio(bridge::Binder& binder);
+void BindStage(bridge::Binder& binder);
+void BindSdk(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -23,6 +25,7 @@ const BindingsModule kModules[] = {
     {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
     {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
     {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n}, {"audio", &BindAudio},
+    {"stage", &BindStage},   {"sdk", &BindSdk},
 };
 }  // namespace
 

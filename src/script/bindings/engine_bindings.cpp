@@ -1,8 +1,9 @@
 // Engine types for scripts, under host.engine: objects, game objects, components, behaviours and
-// transforms; vectors, rectangles and colours; time, input, the application and the debug log;
+// transforms; vectors, rectangles and colours; time, input, the application, the debug log and debug lines;
 // async operations, routines and routine handles; built-in resources, text assets and stored
 // preferences.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/content/player_prefs.h"
 #include "engine/content/resources.h"
 #include "engine/object/async_operation.h"
+#include "engine/object/debug_lines.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
@@ -276,7 +278,11 @@ void bind_frame(Binder& b) {
   b.Static("engine.Debug")
       .function("Log", [](lua_State* L) { engine::log().info(lua_text(L, 1)); })
       .function("LogWarning", [](lua_State* L) { engine::log().warning(lua_text(L, 1)); })
-      .function("LogError", [](lua_State* L) { engine::log().error(lua_text(L, 1)); });
+      .function("LogError", [](lua_State* L) { engine::log().error(lua_text(L, 1)); })
+      .function("DrawLine", [](engine::Vector3 start, engine::Vector3 end, std::optional<engine::Color> color,
+                               std::optional<float> duration) {
+        engine::Debug::DrawLine(start, end, color.value_or(engine::Color{1, 1, 1, 1}), duration.value_or(0));
+      });
 }
 
 void bind_routines(Binder& b) {

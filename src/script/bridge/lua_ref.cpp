@@ -2,6 +2,7 @@
 
 #include "script/bridge/call.h"
 #include "script/bridge/chunk_sources.h"
+#include "script/bridge/interrupt_hook.h"
 #include "script/bridge/script_table.h"
 
 namespace kel::bridge {
@@ -90,6 +91,7 @@ int begin_fast_call(StateLife& life, const LuaRef& table, const char* name) {
 
 void end_fast_call(StateLife& life, int handler, int nargs) {
   lua_State* L = life.L;
+  start_call_budget(life);
   ++life.depth;
   const int status = lua_pcall(L, nargs + 1, 0, handler);  // leaves the handler and the table
   std::string failure;

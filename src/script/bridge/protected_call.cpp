@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "script/bridge/chunk_sources.h"
+#include "script/bridge/interrupt_hook.h"
 
 namespace kel::bridge {
 
@@ -46,6 +47,7 @@ void run_protected(StateLife& life, lua_CFunction trampoline, void* ctx) {
   lua_pushcfunction(L, traceback_handler);
   lua_pushcfunction(L, trampoline);
   lua_pushlightuserdata(L, ctx);
+  start_call_budget(life);
   ++life.depth;
   const int status = lua_pcall(L, 1, 0, top + 1);
   std::string failure;

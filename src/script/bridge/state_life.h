@@ -3,6 +3,8 @@
 // waits until no call is running, so a script may dispose of its own interpreter.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -20,7 +22,11 @@ struct StateLife {
   int depth = 0;           // host calls into this state now running
   int object_cache = LUA_NOREF;
   LuaAllocator* allocator = nullptr;  // told before the state closes; nullptr: the C heap
-  std::string warning;                // pieces of a Lua warning still being written
+  // The budgets (script_budget.h): checks of the count hook left to the running host call, and
+  // bytes the default allocator has handed out.
+  int64_t budget_checks_left = 0;
+  size_t memory_in_use = 0;
+  std::string warning;  // pieces of a Lua warning still being written
   // Operation names (string literals) whose Lua strings are anchored in the registry, so
   // looking them up never allocates.
   std::vector<const char*> interned_names;

@@ -65,20 +65,22 @@ const engine::FieldTable<GameConfig>& GameConfig::JsonFields() {
         .field("m_DevicePlatform", &GameConfig::m_DevicePlatform)
         .field("m_BuildType", &GameConfig::m_BuildType)
         .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode)
-        .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey);
+        .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey)
+        .field("m_ScriptInstructionBudget", &GameConfig::m_ScriptInstructionBudget)
+        .field("m_ScriptMemoryBudgetMB", &GameConfig::m_ScriptMemoryBudgetMB);
     return t;
   }();
   return table;
 }
 
 std::unique_ptr<GameConfig> GameConfig::FromJson(std::string_view text, const std::string& source) {
-  engine::Json json;
-  try {
-    json = engine::Json::parse(text.begin(), text.end());
-  } catch (const engine::Json::parse_error& e) {
-    engine::log().error(source + ": not valid JSON: " + e.what());
+  std::string error;
+  auto parsed = engine::parse_json_bounded(text, &error);
+  if (!parsed) {
+    engine::log().error(source + ": " + error);
     return nullptr;
   }
+  const engine::Json& json = *parsed;
   if (!json.is_object()) {
     engine::log().error(source + ": a configuration must be a JSON object of fields (m_CDNUrl, ...), " +
                         engine::describe_json_kind(json) + " found");

@@ -52,6 +52,10 @@ class GameConfig {
   // The content server's Ed25519 public key (hex); empty (the default) when the remote version
   // file is not signed. With a key, the update accepts only a validly signed version file.
   const std::string& ContentPublicKey() const { return m_ContentPublicKey; }
+  // The scripts' budgets (0, the default: the host's): instructions per call from the host, and the
+  // interpreter's memory in MiB. kel run --script-budget overrides the first.
+  int64_t ScriptInstructionBudget() const { return m_ScriptInstructionBudget; }
+  int64_t ScriptMemoryBudgetMB() const { return m_ScriptMemoryBudgetMB; }
   // The stored mode, except in a development run (kel run --dev), which reads LocalResources.
   E_AssetLoadMode AssetLoadMode() const;
   // The version sent to the web back end: Version with its last number raised by the channel
@@ -75,6 +79,8 @@ class GameConfig {
   E_BuildType m_BuildType = E_BuildType::Release;
   E_AssetLoadMode m_AssetLoadMode = E_AssetLoadMode::LocalResources;
   std::string m_ContentPublicKey;
+  int64_t m_ScriptInstructionBudget = 0;
+  int64_t m_ScriptMemoryBudgetMB = 0;
 
   static inline std::unique_ptr<GameConfig> m_Config;                // the configuration in use
   static inline std::shared_ptr<engine::ResourceRequest> m_Request;  // the last background load

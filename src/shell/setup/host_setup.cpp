@@ -8,11 +8,13 @@
 #include "i18n/i18n_registration.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
+#include "sdk/desktop_platform.h"
 #include "shell/app_main.h"
 #include "shell/bundle_module_reader.h"
 #include "shell/config/path_config.h"
 #include "shell/setup/live_reload.h"
 #include "shell/shell_registration.h"
+#include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
 #include "ui/panel_registration.h"
 #include "util/util_registration.h"
@@ -27,6 +29,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   kel::ascii::register_ascii_components(registry);
   kel::i18n::register_i18n_components(registry);
   kel::audio::register_sound_components(registry);
+  kel::stage::register_stage_components(registry);
 }
 
 void InstallHostHooks() {
@@ -40,6 +43,8 @@ void PrepareHost(engine::Runtime& runtime) {
   PathConfig::Init();
   shell::InstallBundleModuleReader();
   if (runtime.application().developmentRun) InstallLiveReload(runtime, PathConfig::LuaFilePath_Editor());
+  // The platform services answer as a desktop does; kel run --sdk gives it a sandbox.
+  engine::set_platform(runtime, sdk::make_desktop_platform(runtime));
 }
 
 }  // namespace kel::setup

@@ -18,7 +18,8 @@ void register_host_components(engine::ComponentRegistry& registry);
 // interpreters without booting call it alone.
 void InstallHostHooks();
 
-// After the application's package and persistent-data paths are set.
+// After the application's package and persistent-data paths are set. Installs the desktop
+// platform without a sandbox.
 void PrepareHost(engine::Runtime& runtime);
 
 }  // namespace kel::setup

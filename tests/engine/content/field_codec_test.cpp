@@ -82,6 +82,15 @@ TEST(FieldCodec, AcceptedFormsAndRefusedOnes) {
        }},
       {R"({"f": 3})", true, [](const Sample& s) { return s.f == 3.0f; }},
       {R"({"f": "3"})", false, [](const Sample& s) { return s.f == 9.0f; }},
+      // Numbers a float cannot hold would become infinity, and be written back as null.
+      {R"({"f": 1e39})", false, [](const Sample& s) { return s.f == 9.0f; }},
+      {R"({"f": -3.5e38})", false, [](const Sample& s) { return s.f == 9.0f; }},
+      {R"({"f": 3e10})", true, [](const Sample& s) { return s.f == 3e10f; }},
+      {R"({"v2": [1e39, 0]})", false, [](const Sample& s) { return s.v2 == Vector2(9, 9); }},
+      {R"({"rect": {"height": -1e300}})", false,
+       [](const Sample& s) {
+         return s.rect == Rect{9, 9, 9, 9};
+       }},
       {R"({"i": -7})", true, [](const Sample& s) { return s.i == -7; }},
       {R"({"i": 4.0})", true, [](const Sample& s) { return s.i == 4; }},
       {R"({"i": 4.5})", false, [](const Sample& s) { return s.i == 9; }},

@@ -206,6 +206,9 @@ TEST_F(PrefabFixture, TextThatIsNotAPrefabIsRefused) {
       {"{\"name\": \"A\",", "Test.prefab: not valid JSON"},
       {"[{\"name\": \"A\"}]", "Test.prefab: a prefab must be a JSON object"},
       {"", "Test.prefab: not valid JSON"},
+      // No double holds it: the parser's out_of_range, not a parse_error.
+      {R"({"name": "A", "components": [{"type": "Test.Panel", "m_Speed": 1e400}]})",
+       "Test.prefab: not valid JSON: [json.exception.out_of_range.406] number overflow"},
   };
   for (const auto& c : cases) {
     engine::LogCapture log;
@@ -215,6 +218,43 @@ TEST_F(PrefabFixture, TextThatIsNotAPrefabIsRefused) {
   engine::LogCapture log;
   EXPECT_EQ(engine::parse_scene(R"({"name": "A"})", "Scenes/X.scene"), nullptr);
   EXPECT_TRUE(log.contains("Scenes/X.scene: a scene must be a JSON object with a \"roots\" array"));
+}
+
+// A hostile bundle's panel nested "children" 20,000 deep, and the reader recursed until the stack
+// ran out. Nesting is refused past kMaxJsonDepth, naming the file; real depths still read.
+std::string nested_prefab(int depth, const char* key) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += std::string(R"({"name": "n", ")") + key + "\": [";
+  text += "{}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+TEST_F(PrefabFixture, NestingPastTheLimitIsRefusedNamingTheFile) {
+  struct Case {
+    int depth;
+    const char* key;
+    bool read;
+  } cases[] = {
+      {20000, "children", false},
+      {20000, "components", false},  // JSON nested in a field, copied recursively
+      {engine::kMaxJsonDepth, "children", false},
+      {engine::kMaxJsonDepth / 2 - 2, "children", true},  // a level is an object and an array
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + " " + c.key);
+    engine::LogCapture log;
+    const std::string text = nested_prefab(c.depth, c.key);
+    auto prefab = engine::parse_prefab(text, "bundles/ui/b_panels/Deep.prefab");
+    auto scene = engine::parse_scene(R"({"roots": [)" + text + "]}", "Scenes/Deep.scene");
+    EXPECT_EQ(prefab != nullptr, c.read) << log.text();
+    EXPECT_EQ(scene != nullptr, c.read) << log.text();
+    if (!c.read) {
+      EXPECT_TRUE(log.contains("bundles/ui/b_panels/Deep.prefab: arrays and objects nested deeper than 256 levels"))
+          << log.text();
+      EXPECT_TRUE(log.contains("Scenes/Deep.scene: arrays and objects nested deeper than 256 levels"));
+    }
+  }
 }
 
 TEST_F(PrefabFixture, SceneReferencesStartWithARootName) {

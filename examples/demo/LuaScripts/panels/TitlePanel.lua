@@ -1,5 +1,5 @@
 -- The title screen, with its tune. Enter (or a click on the button) opens the about panel with a
--- click; R restarts through the entry scene; Q quits. "aboutButton" and "footer" are injected.
+-- click; F the fight, M the map; R restarts through the entry scene; Q quits. Injected: aboutButton, footer.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -25,6 +25,10 @@ function Update()
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
     play_click()
     open_about()
+  elseif Input.GetKeyDown(Key.F) then
+    K4.UIPanelManager.Instance:Open("FightPanel", "")
+  elseif Input.GetKeyDown(Key.M) then
+    K4.UIPanelManager.Instance:Open("MapPanel", "")
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then
