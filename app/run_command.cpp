@@ -1,4 +1,4 @@
-// kel run PACKAGE [--frontend auto|terminal|headless] [--frames N] [--fixed-dt] [--data DIR]
+// kel run PACKAGE [--frontend auto|terminal|headless|window] [--frames N] [--fixed-dt] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
 //                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
@@ -17,6 +17,7 @@
 
 #include "app/commands.h"
 #include "app/run_audio.h"
+#include "app/run_window.h"
 #include "app/sdk_option.h"
 #include "app/source_run.h"
 #include "engine/base/files.h"
@@ -47,9 +48,9 @@ constexpr const char* kRunUsage =
     "it): it is packed into PACKAGE/.kel-cache/package, again whenever a file changed, and --dev then\n"
     "reads its scripts from the source tree itself.\n"
     "\n"
-    "  --frontend auto|terminal|headless\n"
-    "                        where to show it: the terminal, or nowhere (headless); auto (the default)\n"
-    "                        takes the terminal when standard input and output are one\n"
+    "  --frontend auto|terminal|headless|window\n"
+    "                        where to show it: the terminal, a window, or nowhere (headless); auto (the\n"
+    "                        default) takes the terminal when standard input and output are one\n"
     "  --frames N            stop after N frames (the application quits at the end of frame N)\n"
     "  --fixed-dt            every frame advances time by exactly 1/30 s and nothing waits: runs are\n"
     "                        deterministic and as fast as the machine allows\n"
@@ -67,7 +68,7 @@ constexpr const char* kRunUsage =
     "  --log-level LEVEL     the least a log line must be to reach standard error: error, warning or\n"
     "                        info (default: info headless; warning in the terminal, where the log is\n"
     "                        printed once the game has given the terminal back)\n"
-    "  --size COLSxROWS      the headless screen's size (default 80x25)\n"
+    "  --size COLSxROWS      the headless screen's size, and the window's first (default 80x25)\n"
     "  --debug-lines         draw the engine's debug lines over the screen\n"
     "  --sdk FILE.json       the platform services (sign-in, billing, tracking, permissions) answer\n"
     "                        as FILE says (see docs/sdk.md); without it they answer 'not available'.\n"
@@ -145,10 +146,10 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       std::fputs(kAudioUsage, stdout);
       return 0;
     } else if (a == "--frontend") {
-      auto v = value("auto, terminal or headless");
+      auto v = value("auto, terminal, headless or window");
       if (!v) return 2;
-      if (*v != "auto" && *v != "terminal" && *v != "headless") {
-        return usage_error("--frontend is auto, terminal or headless, not '" + *v + "'");
+      if (*v != "auto" && *v != "terminal" && *v != "headless" && *v != "window") {
+        return usage_error("--frontend is auto, terminal, headless or window, not '" + *v + "'");
       }
       o.frontend = *v;
     } else if (a == "--frames") {
@@ -341,14 +342,21 @@ struct Screen {
   std::unique_ptr<HeldConsole> held;
   std::unique_ptr<frontend::HeadlessFrontend> headless;
   std::unique_ptr<frontend::TerminalFrontend> terminal;
+  std::unique_ptr<frontend::WindowFrontend> window;
   engine::Frontend* shown = nullptr;
 
-  const frontend::CellBuffer& frame() const { return terminal ? terminal->frame() : headless->frame(); }
+  const frontend::CellBuffer& frame() const {
+    return terminal ? terminal->frame() : window ? window->frame() : headless->frame();
+  }
 };
 
 int open_screen(const RunOptions& o, bool use_terminal, Screen& screen) {
   try {
-    if (use_terminal) {
+    if (o.frontend == "window") {
+      if (o.log_level) engine::log().set_console(std::make_shared<engine::StderrSink>(*o.log_level));
+      if (!(screen.window = open_window(o.size))) return 1;
+      screen.shown = screen.window.get();
+    } else if (use_terminal) {
       // Log lines on the terminal would be drawn over the game; elsewhere they may go on.
       if (::isatty(STDERR_FILENO) == 1)
         screen.held = std::make_unique<HeldConsole>(o.log_level.value_or(engine::LogLevel::Warning));
@@ -399,6 +407,7 @@ void tear_down(Screen& screen, std::unique_ptr<engine::Runtime>& runtime) {
   runtime->set_frontend(nullptr);
   screen.terminal.reset();
   runtime.reset();
+  screen.window.reset();
   screen.held.reset();
 }
 
@@ -453,11 +462,12 @@ int run_command(std::span<const std::string_view> args) {
   log_opened(o, scene, screen.terminal != nullptr, feed.screen_size());
   runtime.run(-1, 1.0 / 30);
 
+  if (screen.window && o.screenshot && !write_window_screenshot(*screen.window, *o.screenshot)) return 1;
   const frontend::CellBuffer last = screen.frame();
-  const bool headless = screen.terminal == nullptr;
+  const bool headless = screen.terminal == nullptr && screen.window == nullptr;
   int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
   tear_down(screen, runtime_owner);
-  if (o.screenshot && !write_last_frame(last, *o.screenshot)) return 1;
+  if (o.screenshot && !screen.window && !write_last_frame(last, *o.screenshot)) return 1;
   if (const size_t errors = kel::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
     std::fprintf(stderr, "kel run: %zu script error%s reached the host (see the log above); exit code 3\n", errors,
                  errors == 1 ? "" : "s");

@@ -25,7 +25,9 @@ required=(
   tmux
   clang libclang-rt-dev
 )
-optional=(libsdl2-dev)
+# SDL2 (the window frontend and audio output); the window tests' display: Xvfb and Mesa's software
+# OpenGL (llvmpipe) behind libGL.
+optional=(libsdl2-dev xvfb xauth libgl1 libglx-mesa0 libgl1-mesa-dri)
 
 wanted=("${required[@]}")
 if [ "${KEL_MINIMAL:-0}" != 1 ]; then wanted+=("${optional[@]}"); fi

@@ -86,7 +86,7 @@ TEST(KelRun, BadPackagesAndOptionsGiveOneLineAndExitCode2) {
       {{"run", kPackage, "--bogus"}, "unknown option '--bogus'"},
       {{"run", kPackage, "--frames", "0"}, "--frames needs a whole number from 1"},
       {{"run", kPackage, "--frames"}, "--frames needs a number of frames"},
-      {{"run", kPackage, "--frontend", "window"}, "--frontend is auto, terminal or headless"},
+      {{"run", kPackage, "--frontend", "gpu"}, "--frontend is auto, terminal, headless or window"},
       {{"run", kPackage, "--screenshot", "shot.bmp"}, "--screenshot writes a .txt, .ansi or .png file"},
       {{"run", kPackage, "--size", "80"}, "--size is COLSxROWS"},
       {{"run", kPackage, "--input", bad_input.file("in.txt")}, "in.txt:2: unknown event 'jump'"},
