@@ -395,10 +395,10 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   return runtime;
 }
 
-void log_opened(const RunOptions& o, const std::string& scene, bool terminal, engine::ScreenSize size) {
-  engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" +
-                     (terminal ? "terminal" : "headless") + ", " + std::to_string(size.columns) + "x" +
-                     std::to_string(size.rows) + (o.fixed_dt ? ", fixed time step" : "") + ")");
+void log_opened(const RunOptions& o, const std::string& scene, const char* where, engine::ScreenSize size) {
+  engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" + where + ", " +
+                     std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                     (o.fixed_dt ? ", fixed time step" : "") + ")");
 }
 
 // Stops showing the game: the terminal is back before anything is printed, and the runtime's
@@ -459,7 +459,7 @@ int run_command(std::span<const std::string_view> args) {
     screen.held.reset();
     return package_error(o.package, scene_file + " cannot be loaded (see the log above)");
   }
-  log_opened(o, scene, screen.terminal != nullptr, feed.screen_size());
+  log_opened(o, scene, screen.terminal ? "terminal" : screen.window ? "window" : "headless", feed.screen_size());
   runtime.run(-1, 1.0 / 30);
 
   if (screen.window && o.screenshot && !write_window_screenshot(*screen.window, *o.screenshot)) return 1;
