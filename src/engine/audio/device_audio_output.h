@@ -41,7 +41,7 @@ class DeviceAudioOutput final : public AudioOutput {
   DeviceAudioOutput(uint32_t device, int rate, int device_frames, std::string driver);
   static void callback(void* self, uint8_t* stream, int bytes);
 
-  uint32_t device_;
+  [[maybe_unused]] uint32_t device_;  // unused in builds without SDL2
   int rate_;
   int64_t target_frames_;
   std::string driver_;

@@ -5,6 +5,10 @@
 
 #include "engine/base/lazy_library.h"
 
+#ifndef KEL_SNDFILE_SONAME  // the build sets it (CMakeLists.txt); builds that do not get the usual name
+#define KEL_SNDFILE_SONAME "libsndfile.so.1"
+#endif
+
 namespace {
 
 engine::LazyLibrary& sndfile_library() {

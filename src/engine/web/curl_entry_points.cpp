@@ -7,6 +7,10 @@
 
 #include "engine/base/lazy_library.h"
 
+#ifndef KEL_CURL_SONAME  // the build sets it (CMakeLists.txt); builds that do not get the usual name
+#define KEL_CURL_SONAME "libcurl.so.4"
+#endif
+
 namespace {
 
 engine::LazyLibrary& curl_library() {
@@ -34,6 +38,14 @@ void curl_easy_cleanup(CURL* curl) {
   KEL_CURL_TARGET(curl_easy_cleanup);
   target(curl);
 }
+
+// libcurl's own prototypes pass an enumeration before the "...": clang warns that va_start on a
+// promoted type is undefined in the standard's terms; CURLoption and CURLINFO are int-sized, so
+// the promotion changes nothing on the platforms libcurl runs on.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 // The one argument after the option has the type the option's number range says (see curl.h's
 // CURLOPTTYPE_*): a long, a pointer (object, function or blob) or a curl_off_t.
@@ -66,6 +78,10 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
   va_end(args);
   return target(curl, info, out);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 CURLcode curl_easy_pause(CURL* handle, int bitmask) {
   KEL_CURL_TARGET(curl_easy_pause);
