@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures (once) and builds one build row incrementally.
 #   scripts/build.sh [ROW]   ROW: default | asan | tsan | minimal | fuzz
-#     default  the build a developer runs; also compiles the benchmarks and every header on its own
+#     default  the build a developer runs; also compiles the benchmarks (not under CI=true, which runs
+#              none) and every header on its own
 #     asan     AddressSanitizer + UndefinedBehaviorSanitizer, with only the required libraries (the
 #              optional ones' headers poisoned, as in minimal): one build proves both
 #     tsan     ThreadSanitizer; builds only the tests it runs: the scheduler, the server connection,
@@ -28,7 +29,11 @@ case "$row" in
            targets=(kel_fuzz_all) ;;
   *) echo "scripts/build.sh: unknown row '$row' (default, asan, tsan, minimal, fuzz)" >&2; exit 2 ;;
 esac
-if [ "${CI:-}" = true ]; then opts+=(-DKEL_WERROR=ON); fi
+if [ "${CI:-}" = true ]; then
+  opts+=(-DKEL_WERROR=ON)
+  # CI runs no benchmark, so it does not spend its cold build on them (bench/run_all.py builds them).
+  if [ "$row" = default ]; then opts+=(-DKEL_BUILD_BENCH=OFF); fi
+fi
 
 poison=0
 if [ "$row" = minimal ] || [ "$row" = asan ]; then poison=1; fi

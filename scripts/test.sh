@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the test suite. With CI=true (as CI runs it) it first checks the formatting
-# (scripts/format.sh --check), then runs every CI row: the default build (which also compiles the
-# benchmarks, without running them, and every header on its own), AddressSanitizer +
+# (scripts/format.sh --check), then runs every CI row: the default build (every header compiled on its
+# own; no benchmarks), AddressSanitizer +
 # UndefinedBehaviorSanitizer with only the required libraries, ThreadSanitizer on the scheduler,
 # server-connection, sound and platform-bridge tests, and every fuzz harness built with clang and run
 # over its seeds only (fuzz/corpus; the long runs are done by hand); warnings are errors.
