@@ -1,0 +1,205 @@
+#include "game_world.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace kel::demo {
+namespace {
+
+using nlohmann::json;
+
+int Field(const json& j, const char* name, int low, int high, const std::string& where) {
+  if (!j.contains(name) || !j[name].is_number_integer())
+    throw std::runtime_error(where + ": \"" + name + "\" must be a whole number");
+  const auto v = j[name].get<std::int64_t>();
+  if (v < low || v > high)
+    throw std::runtime_error(where + ": \"" + name + "\" must lie in " + std::to_string(low) + ".." +
+                             std::to_string(high));
+  return static_cast<int>(v);
+}
+
+std::string Text(const json& j, const char* name, const std::string& where) {
+  if (!j.contains(name) || !j[name].is_string() || j[name].get<std::string>().empty())
+    throw std::runtime_error(where + ": \"" + name + "\" must be a non-empty string");
+  return j[name].get<std::string>();
+}
+
+}  // namespace
+
+std::optional<WorldData> WorldData::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the world file " + path;
+    return std::nullopt;
+  }
+  try {
+    const json j = json::parse(in);
+    WorldData w;
+    if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
+      throw std::runtime_error(path + ": \"map\" must be a list of rows");
+    for (const auto& row : j["map"]) {
+      if (!row.is_string() || row.get<std::string>().empty() || row.get<std::string>().size() > 512)
+        throw std::runtime_error(path + ": every map row must be a string of 1..512 cells");
+      w.map.push_back(row.get<std::string>());
+    }
+    if (w.map.size() > 512) throw std::runtime_error(path + ": the map has more than 512 rows");
+    const auto& start = j.value("start", json::object());
+    w.startX = Field(start, "x", 0, 511, path + " start");
+    w.startY = Field(start, "y", 0, 511, path + " start");
+    if (!w.Walkable(w.startX, w.startY)) throw std::runtime_error(path + ": the start is not a floor cell");
+    const auto& player = j.value("player", json::object());
+    w.playerHp = Field(player, "hp", 1, 1000000, path + " player");
+    w.playerAttack = Field(player, "attack", 1, 1000000, path + " player");
+    for (const auto& e : j.value("enemies", json::array())) {
+      const std::string where = path + " enemy";
+      EnemyData d{Field(e, "id", 1, 1000000, where),  Text(e, "kind", where),
+                  Field(e, "x", 0, 511, where),       Field(e, "y", 0, 511, where),
+                  Field(e, "hp", 1, 1000000, where),  Field(e, "attack", 0, 1000000, where),
+                  Field(e, "gold", 0, 1000000, where)};
+      if (!w.Walkable(d.x, d.y) || w.Enemy(d.id))
+        throw std::runtime_error(where + " " + std::to_string(d.id) + ": a repeated id or not on a floor cell");
+      w.enemies.push_back(std::move(d));
+    }
+    for (const auto& i : j.value("items", json::array())) {
+      const std::string where = path + " item";
+      ItemData d{Field(i, "id", 1, 1000000, where), Text(i, "name", where), Field(i, "price", 0, 100000000, where),
+                 Text(i, "kind", where), i.contains("attack") ? Field(i, "attack", 0, 1000000, where) : 0};
+      if (w.Item(d.id)) throw std::runtime_error(where + " " + std::to_string(d.id) + ": a repeated id");
+      w.items.push_back(std::move(d));
+    }
+    return w;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+bool WorldData::Walkable(int x, int y) const {
+  if (y < 0 || y >= static_cast<int>(map.size()) || x < 0 || x >= static_cast<int>(map[y].size())) return false;
+  return map[y][x] != '#';
+}
+
+const EnemyData* WorldData::Enemy(int id) const {
+  for (const auto& e : enemies)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const ItemData* WorldData::Item(int id) const {
+  for (const auto& i : items)
+    if (i.id == id) return &i;
+  return nullptr;
+}
+
+GameWorld::GameWorld(WorldData data, std::uint64_t seed) : data_(std::move(data)), random_(seed) {}
+
+Player& GameWorld::Enter(const std::string& account) {
+  auto [it, made] = players_.try_emplace(account);
+  Player& p = it->second;
+  if (made) {
+    p.account = account;
+    p.x = data_.startX;
+    p.y = data_.startY;
+    p.hp = p.maxHp = data_.playerHp;
+    p.attack = data_.playerAttack;
+  }
+  return p;
+}
+
+std::vector<const EnemyData*> GameWorld::LivingEnemies(const Player& p) const {
+  std::vector<const EnemyData*> out;
+  for (const auto& e : data_.enemies)
+    if (!p.defeated.contains(e.id)) out.push_back(&e);
+  return out;
+}
+
+bool GameWorld::Move(Player& p, int x, int y) {
+  if (p.fight || std::max(std::abs(x - p.x), std::abs(y - p.y)) != 1 || !data_.Walkable(x, y)) return false;
+  for (const auto* e : LivingEnemies(p))
+    if (e->x == x && e->y == y) return false;
+  p.x = x;
+  p.y = y;
+  return true;
+}
+
+const EnemyData* GameWorld::EnemyNear(const Player& p) const {
+  for (const auto* e : LivingEnemies(p))
+    if (std::max(std::abs(e->x - p.x), std::abs(e->y - p.y)) <= 1) return e;
+  return nullptr;
+}
+
+std::optional<Fight> GameWorld::StartFight(Player& p, int enemyId, std::string& why) {
+  if (p.fight) {
+    if (p.fight->enemyId == enemyId) return p.fight;
+    why = "already fighting another enemy";
+    return std::nullopt;
+  }
+  const EnemyData* e = data_.Enemy(enemyId);
+  if (!e || p.defeated.contains(enemyId)) {
+    why = "no such enemy";
+    return std::nullopt;
+  }
+  if (std::max(std::abs(e->x - p.x), std::abs(e->y - p.y)) > 1) {
+    why = "the enemy is not next to the player";
+    return std::nullopt;
+  }
+  p.fight = Fight{enemyId, e->hp};
+  return p.fight;
+}
+
+int GameWorld::Roll(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+std::optional<AttackResult> GameWorld::Attack(Player& p) {
+  if (!p.fight) return std::nullopt;
+  const EnemyData& e = *data_.Enemy(p.fight->enemyId);
+  AttackResult r;
+  r.critical = Roll(0, 7) == 0;
+  r.dealt = (p.attack + Roll(0, 2)) * (r.critical ? 2 : 1);
+  p.fight->enemyHp = std::max(0, p.fight->enemyHp - r.dealt);
+  r.enemyHp = p.fight->enemyHp;
+  if (r.enemyHp == 0) {
+    r.outcome = FightOutcome::Won;
+    r.goldWon = e.gold;
+    p.gold += e.gold;
+    p.defeated.insert(e.id);
+    p.fight.reset();
+    // Every enemy beaten: they all come back.
+    if (p.defeated.size() == data_.enemies.size()) p.defeated.clear();
+  } else {
+    r.taken = e.attack + Roll(0, 1);
+    p.hp = std::max(0, p.hp - r.taken);
+    r.playerHp = p.hp;
+    if (p.hp == 0) {
+      // Beaten: back at the start, healed.
+      r.outcome = FightOutcome::Lost;
+      p.fight.reset();
+      p.hp = p.maxHp;
+      p.x = data_.startX;
+      p.y = data_.startY;
+    }
+    return r;
+  }
+  r.playerHp = p.hp;
+  return r;
+}
+
+bool GameWorld::Flee(Player& p) {
+  if (!p.fight) return false;
+  p.fight.reset();
+  return true;
+}
+
+std::string GameWorld::Buy(Player& p, int itemId, const std::string& orderId) {
+  const ItemData* item = data_.Item(itemId);
+  if (!item) return "unknown item";
+  if (orderId.empty() || orderId.size() > 64) return "bad order id";
+  if (!p.orders.insert(orderId).second) return "order already used";
+  ++p.items[itemId];
+  if (item->kind == "potion") p.hp = p.maxHp;
+  if (item->kind == "weapon") p.attack += item->attack;
+  return {};
+}
+
+}  // namespace kel::demo
