@@ -31,6 +31,7 @@
 #include "frontend/terminal_frontend.h"
 #include "script/bridge/protected_call.h"
 #include "script/bridge/script_budget.h"
+#include "shell/config/game_config.h"
 #include "shell/re_entrance.h"
 #include "shell/setup/host_setup.h"
 
@@ -76,6 +77,10 @@ constexpr const char* kRunUsage =
     "  --script-budget N     instructions a script may run in one call from the host (an Update, a\n"
     "                        routine step, a chunk) before the call fails (default 1000000000, a few\n"
     "                        seconds; wins over the game's m_ScriptInstructionBudget)\n"
+    "  --set KEY=VALUE       override the package's GameConfig: a field (--set m_CDNUrl=http://...)\n"
+    "                        or one of the game's own m_Settings, which scripts read with\n"
+    "                        GameConfig.Get():Setting(KEY) (--set loginServer=127.0.0.1:7001);\n"
+    "                        may be given more than once\n"
     "\n"
     "Without --fixed-dt frames are paced to the application's target frame rate (30 until the game\n"
     "sets one). Exit codes: 0 done, 1 failure while running, 2 bad usage or an unusable package,\n"
@@ -107,7 +112,8 @@ struct RunOptions {
   std::optional<engine::LogLevel> log_level;
   std::string source;  // the source tree PACKAGE was packed from for this run; empty for a package
   AudioOptions audio;
-  uint64_t script_budget = 0;  // 0: the game's or the host's
+  uint64_t script_budget = 0;              // 0: the game's or the host's
+  GameConfig::Overrides config_overrides;  // --set, in order
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -195,6 +201,15 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       auto v = value("COLSxROWS");
       if (!v) return 2;
       if (!parse_size(*v, o.size)) return usage_error("--size is COLSxROWS (1 to 1000 each), not '" + *v + "'");
+    } else if (a == "--set") {
+      auto v = value("KEY=VALUE");
+      if (!v) return 2;
+      const size_t eq = v->find('=');
+      if (eq == std::string::npos) return usage_error("--set needs KEY=VALUE, not '" + *v + "'");
+      std::string key = v->substr(0, eq), setting = v->substr(eq + 1);
+      if (std::string why = GameConfig::CheckOverride(key, setting); !why.empty())
+        return usage_error("--set " + *v + ": " + why);
+      o.config_overrides.emplace_back(std::move(key), std::move(setting));
     } else if (int audio = parse_audio_option(args, i, o.audio); audio >= 0) {
       if (audio > 0) return audio;
     } else if (!a.empty() && a[0] == '-') {
@@ -432,6 +447,7 @@ int run_command(std::span<const std::string_view> args) {
     o.package = packed.package;
   }
   if (o.script_budget) kel::bridge::fix_script_budget(o.script_budget, 0);
+  GameConfig::SetOverrides(o.config_overrides);
   std::string scene, scene_file;
   if (int code = check_package(o.package, scene, scene_file); code >= 0) return code;
   if (int code = check_data_folder(o); code >= 0) return code;

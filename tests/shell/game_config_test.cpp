@@ -218,3 +218,61 @@ TEST_F(ConfigFixture, PathsFollowThePackageAndTheWritableFolder) {
 }
 
 }  // namespace
+
+// kel run --set: fields by their file names, the game's own settings beside the stored ones, and
+// values refused before the run starts.
+TEST_F(ConfigFixture, OverridesReplaceFieldsAndSettingsOfEveryConfigurationRead) {
+  GameConfig::SetOverrides({{"m_CDNUrl", "http://127.0.0.1:9/"},
+                            {"m_ScriptMemoryBudgetMB", "64"},
+                            {"m_AssetLoadMode", "LocalResources"},
+                            {"loginServer", "127.0.0.1:7001"}});
+  auto c = GameConfig::FromJson(
+      R"({"m_CDNUrl": "http://cdn", "m_Version": "1.0", "m_AssetLoadMode": "AssetBundle",
+          "m_Settings": {"loginServer": "stored", "gameServer": "127.0.0.1:7002"}})",
+      "test");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->CDNUrl(), "http://127.0.0.1:9/");
+  EXPECT_EQ(c->ScriptMemoryBudgetMB(), 64);
+  EXPECT_EQ(c->Version(), "1.0") << "a field not overridden keeps its stored value";
+  EXPECT_EQ(c->Setting("loginServer"), "127.0.0.1:7001");
+  EXPECT_EQ(c->Setting("gameServer"), "127.0.0.1:7002");
+  EXPECT_EQ(c->Setting("missing"), std::nullopt);
+
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* why;  // empty: accepted
+  } cases[] = {
+      {"m_CDNUrl", "", ""},
+      {"m_ChannelId", "100", ""},  // a text field takes digits as text
+      {"anything", "goes", ""},
+      {"m_CDNUlr", "x", "GameConfig has no field m_CDNUlr"},
+      {"m_ScriptMemoryBudgetMB", "lots", "m_ScriptMemoryBudgetMB is a whole number, not 'lots'"},
+      {"m_AssetLoadMode", "Sometimes", "m_AssetLoadMode cannot be 'Sometimes'"},
+      {"m_Settings", "{}", "m_Settings is set one key at a time"},
+      {"", "x", "the key is empty"},
+  };
+  for (const auto& k : cases) {
+    const std::string why = GameConfig::CheckOverride(k.key, k.value);
+    if (*k.why == '\0') {
+      EXPECT_EQ(why, "") << k.key;
+    } else {
+      EXPECT_NE(why.find(k.why), std::string::npos) << k.key << ": " << why;
+    }
+  }
+  GameConfig::SetOverrides({});
+  EXPECT_EQ(GameConfig::FromJson(R"({"m_CDNUrl": "http://cdn"})", "test")->CDNUrl(), "http://cdn");
+}
+
+TEST_F(ConfigFixture, SettingsThatAreNotStringsAreReportedAndSkipped) {
+  auto sink = std::make_shared<engine::MemorySink>();
+  engine::log().add_sink(sink);
+  auto c = GameConfig::FromJson(R"({"m_Settings": {"port": 7001, "host": "h"}})", "test");
+  engine::log().remove_sink(sink);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Setting("host"), "h");
+  EXPECT_EQ(c->Setting("port"), std::nullopt);
+  const auto entries = sink->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(entries[0].line.find("m_Settings.port must be a string"), std::string::npos) << entries[0].line;
+}

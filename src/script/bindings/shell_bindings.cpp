@@ -54,7 +54,8 @@ void BindShell(bridge::Binder& b) {
       .property("DevicePlatform", &GameConfig::DevicePlatform)
       .property("BuildType", &GameConfig::BuildType)
       .property("AssetLoadMode", &GameConfig::AssetLoadMode)
-      .property("PhpReqVersion", &GameConfig::PhpReqVersion);
+      .property("PhpReqVersion", &GameConfig::PhpReqVersion)
+      .method("Setting", &GameConfig::Setting);
 
   b.Class<Entrance, engine::Behaviour>("K4Engine.Entrance")
       .static_property("Instance", [] { return Entrance::Instance(); })

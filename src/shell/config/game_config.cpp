@@ -88,8 +88,86 @@ std::unique_ptr<GameConfig> GameConfig::FromJson(std::string_view text, const st
   }
   auto config = std::make_unique<GameConfig>();
   engine::ReadContext ctx(source);
-  JsonFields().read(json, *config, ctx);
+  JsonFields().read(json, *config, ctx, {"m_Settings"});
+  if (auto settings = json.find("m_Settings"); settings != json.end()) {
+    if (!settings->is_object()) {
+      engine::log().error(source + ": m_Settings must be an object of strings, " +
+                          engine::describe_json_kind(*settings) + " found");
+    } else {
+      for (auto it = settings->begin(); it != settings->end(); ++it) {
+        if (it.value().is_string())
+          config->m_Settings[it.key()] = it.value().get<std::string>();
+        else
+          engine::log().error(source + ": m_Settings." + it.key() + " must be a string, " +
+                              engine::describe_json_kind(it.value()) + " found");
+      }
+    }
+  }
+  config->ApplyOverrides(source);
   return config;
+}
+
+std::optional<std::string> GameConfig::Setting(const std::string& key) const {
+  const auto it = m_Settings.find(key);
+  if (it == m_Settings.end()) return std::nullopt;
+  return it->second;
+}
+
+void GameConfig::SetOverrides(Overrides overrides) { m_Overrides = std::move(overrides); }
+
+std::optional<engine::Json> GameConfig::OverrideJson(const std::string& key, const std::string& value,
+                                                     std::string& error) {
+  if (!JsonFields().has(key)) {
+    error = "GameConfig has no field " + key;
+    return std::nullopt;
+  }
+  // The field's kind, as a configuration file of default values writes it.
+  engine::Json defaults = engine::Json::object();
+  engine::WriteContext wctx("GameConfig");
+  JsonFields().write(GameConfig(), defaults, wctx);
+  if (!defaults[key].is_number()) return engine::Json(value);
+  int64_t number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec != std::errc() || end != value.data() + value.size()) {
+    error = key + " is a whole number, not '" + value + "'";
+    return std::nullopt;
+  }
+  return engine::Json(number);
+}
+
+std::string GameConfig::CheckOverride(const std::string& key, const std::string& value) {
+  if (key.empty()) return "the key is empty";
+  if (key == "m_Settings") return "m_Settings is set one key at a time: --set KEY=VALUE";
+  if (key.rfind("m_", 0) != 0) return {};
+  std::string error;
+  auto json = OverrideJson(key, value, error);
+  if (!json) return error;
+  // Read into a scratch configuration, so an enumeration name that is not one is caught here.
+  GameConfig scratch;
+  engine::ReadContext ctx("--set " + key);
+  engine::Json object = engine::Json::object();
+  object[key] = *json;
+  if (!JsonFields().read(object, scratch, ctx)) return key + " cannot be '" + value + "' (see the line above)";
+  return {};
+}
+
+void GameConfig::ApplyOverrides(const std::string& source) {
+  for (const auto& [key, value] : m_Overrides) {
+    if (key.rfind("m_", 0) != 0) {
+      m_Settings[key] = value;
+      continue;
+    }
+    std::string error;
+    auto json = OverrideJson(key, value, error);
+    if (!json) {
+      engine::log().error(source + ": --set " + key + ": " + error);
+      continue;
+    }
+    engine::Json object = engine::Json::object();
+    object[key] = *json;
+    engine::ReadContext ctx(source + " (--set)");
+    JsonFields().read(object, *this, ctx);
+  }
 }
 
 GameConfig* GameConfig::Get() {
@@ -150,6 +228,7 @@ std::unique_ptr<GameConfig> GameConfig::Generate(ZORVLanguage language, std::str
 void GameConfig::ResetForTests() {
   m_Config.reset();
   m_Request.reset();
+  m_Overrides.clear();
 }
 
 E_AssetLoadMode GameConfig::AssetLoadMode() const {

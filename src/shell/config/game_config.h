@@ -4,9 +4,13 @@
 // number), read once and then held for the life of the process; the host only reads it.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/content/field_codec.h"
 #include "engine/content/resources.h"
@@ -63,6 +67,21 @@ class GameConfig {
   // when the last part of the version or the channel id is not a decimal 32-bit integer.
   std::string PhpReqVersion() const;
 
+  // The game's own settings ("m_Settings", an object of strings: server addresses and the like),
+  // which the host does not read; nullopt for a key that is not set.
+  std::optional<std::string> Setting(const std::string& key) const;
+  const std::map<std::string, std::string>& Settings() const { return m_Settings; }
+
+  // Values that replace the stored ones in every configuration read from now on (kel run --set):
+  // a key naming a field ("m_CDNUrl") sets that field, any other key a setting. A field's value is
+  // read as its configuration file would give it (a number for a numeric field, else the text).
+  using Overrides = std::vector<std::pair<std::string, std::string>>;
+  static void SetOverrides(Overrides overrides);
+  // Empty when KEY=VALUE can be applied; otherwise why not (an unknown field, a number that is
+  // not one). A key starting with "m_" must name a field, so a misspelt field is not taken for a
+  // setting.
+  static std::string CheckOverride(const std::string& key, const std::string& value);
+
   // The fields as configuration files name them.
   static const engine::FieldTable<GameConfig>& JsonFields();
 
@@ -81,7 +100,14 @@ class GameConfig {
   std::string m_ContentPublicKey;
   int64_t m_ScriptInstructionBudget = 0;
   int64_t m_ScriptMemoryBudgetMB = 0;
+  std::map<std::string, std::string> m_Settings;
 
+  // The JSON value an override stands for: the file's form of `key`'s field, or nullopt with
+  // `error` set.
+  static std::optional<engine::Json> OverrideJson(const std::string& key, const std::string& value, std::string& error);
+  void ApplyOverrides(const std::string& source);
+
+  static inline Overrides m_Overrides;                               // kel run --set, in order
   static inline std::unique_ptr<GameConfig> m_Config;                // the configuration in use
   static inline std::shared_ptr<engine::ResourceRequest> m_Request;  // the last background load
 };
