@@ -69,8 +69,14 @@ void ContentService::Handle(const void* request, void* response) {
   const std::string rangeHeader = req.get_header_value("Range");
   const std::string line = req.method + " /" + relative + (rangeHeader.empty() ? "" : " (" + rangeHeader + ")");
 
-  const std::string problem = update::RelativePathGuard::Problem(relative);
-  const auto path = problem.empty() ? update::RelativePathGuard::JoinInside(root_, relative) : std::nullopt;
+  // The version file is served too; the guard keeps it from the paths a version file lists.
+  const bool versionFile = relative == "AssetsVersion.json";
+  const std::string problem = versionFile ? "" : update::RelativePathGuard::Problem(relative);
+  std::optional<std::string> path;
+  if (versionFile)
+    path = root_ + "/" + relative;
+  else if (problem.empty())
+    path = update::RelativePathGuard::JoinInside(root_, relative);
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     res.status = 404;

@@ -23,6 +23,7 @@ TEST(DemoContentServer, ServesRangesCutsOnPurposeAndKeepsToItsFolder) {
   std::string body(100000, '\0');
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
   std::ofstream(dir.path() / "root/sub/big.bin", std::ios::binary) << body;
+  std::ofstream(dir.path() / "root/AssetsVersion.json") << "[]";
   std::ofstream(dir.path() / "secret.txt") << "outside";
   kel::demo::ServerLog log;
   kel::demo::ContentService server((dir.path() / "root").string(), "127.0.0.1", 0,
@@ -56,6 +57,9 @@ TEST(DemoContentServer, ServesRangesCutsOnPurposeAndKeepsToItsFolder) {
     }
     EXPECT_EQ(r->get_header_value("Content-Range"), c.contentRange) << c.range;
   }
+  auto versions = client.Get("/AssetsVersion.json");
+  ASSERT_TRUE(versions);
+  EXPECT_EQ(versions->body, "[]") << "the version file is served";
   for (const char* path : {"/../secret.txt", "/sub/../../secret.txt", "/missing", "/sub", "/%2e%2e/secret.txt"}) {
     auto r = client.Get(path);
     ASSERT_TRUE(r) << path;
