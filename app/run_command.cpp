@@ -65,6 +65,8 @@ constexpr const char* kRunUsage =
     "                          frame 5 click 10 4    click the cell at column 10, row 4 (from 0, top row 0)\n"
     "                          frame 6 scroll 10 4 -1, move C R, down C R, up C R, keydown K, keyup K,\n"
     "                          text WORDS, quit      (see docs/ui.md)\n"
+    "                        and steps on what the game logs: wait \"LOG TEXT\" [FRAMES], then\n"
+    "                          after 2 key Return    2 frames after the step before\n"
     "  --log FILE            also append the log to FILE (every line, whatever --log-level says)\n"
     "  --log-level LEVEL     the least a log line must be to reach standard error: error, warning or\n"
     "                        info (default: info headless; warning in the terminal, where the log is\n"
@@ -482,7 +484,12 @@ int run_command(std::span<const std::string_view> args) {
   const frontend::CellBuffer last = screen.frame();
   const bool headless = screen.terminal == nullptr && screen.window == nullptr;
   int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
+  const std::string input_failure = feed.failure();
   tear_down(screen, runtime_owner);
+  if (!input_failure.empty() && exit_code == 0) {
+    std::fprintf(stderr, "kel run: --input %s: %s; exit code 1\n", o.input->c_str(), input_failure.c_str());
+    exit_code = 1;
+  }
   if (o.screenshot && !screen.window && !write_last_frame(last, *o.screenshot)) return 1;
   if (const size_t errors = kel::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
     std::fprintf(stderr, "kel run: %zu script error%s reached the host (see the log above); exit code 3\n", errors,

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/base/utf.h"
 #include "engine/object/runtime.h"
@@ -52,8 +53,31 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     ScriptedEvent e;
     e.line = line_no;
     std::string_view rest = line;
-    if (word(rest) != "frame") return fail("expected \"frame N WHAT ...\"");
-    if (!number(word(rest), e.frame) || e.frame < 1) return fail("the frame must be a whole number from 1");
+    const std::string_view first = word(rest);
+    if (first == "wait") {
+      rest = trim(rest);
+      const size_t close = rest.size() > 1 && rest.front() == '"' ? rest.find('"', 1) : std::string_view::npos;
+      if (close == std::string_view::npos || close == 1)
+        return fail("wait needs a quoted log text: wait \"TEXT\" [FRAMES]");
+      e.kind = ScriptedEvent::Kind::Wait;
+      e.step = true;
+      e.wait_for = std::string(rest.substr(1, close - 1));
+      rest.remove_prefix(close + 1);
+      e.frame = 900;
+      if (const std::string_view limit = word(rest); !limit.empty() && (!number(limit, e.frame) || e.frame < 1))
+        return fail("a wait's limit is a whole number of frames from 1");
+      if (!trim(rest).empty()) return fail("unexpected '" + std::string(trim(rest)) + "'");
+      script.steps_.push_back(std::move(e));
+      continue;
+    }
+    if (first == "after") {
+      e.step = true;
+      if (!number(word(rest), e.frame) || e.frame < 0) return fail("after needs a whole number of frames from 0");
+    } else if (first != "frame") {
+      return fail("expected frame N WHAT, after N WHAT or wait \"TEXT\"");
+    } else if (!number(word(rest), e.frame) || e.frame < 1) {
+      return fail("the frame must be a whole number from 1");
+    }
     const std::string_view what = word(rest);
     auto cell = [&]() -> bool {
       return number(word(rest), e.column) && number(word(rest), e.row) && e.column >= 0 && e.row >= 0;
@@ -100,7 +124,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                   "' (key, keydown, keyup, click, move, down, up, scroll, text, quit)");
     }
     if (!trim(rest).empty()) return fail("unexpected '" + std::string(trim(rest)) + "'");
-    script.events_.push_back(std::move(e));
+    (e.step ? script.steps_ : script.events_).push_back(std::move(e));
   }
   std::stable_sort(script.events_.begin(), script.events_.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
@@ -119,15 +143,82 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
   return script;
 }
 
+// Notes whether a log line containing the awaited text was written since the wait began. Log
+// lines may come from any thread.
+class ScriptedFrontend::WaitSink final : public engine::LogSink {
+ public:
+  void write(engine::LogLevel, std::string_view line) override {
+    std::lock_guard lock(mutex_);
+    if (!awaited_.empty() && line.find(awaited_) != std::string_view::npos) seen_ = true;
+  }
+  void await(std::string text) {
+    std::lock_guard lock(mutex_);
+    awaited_ = std::move(text);
+    seen_ = false;
+  }
+  bool seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string awaited_;
+  bool seen_ = false;
+};
+
+ScriptedFrontend::ScriptedFrontend(engine::Frontend& inner, InputScript script)
+    : inner_(inner), script_(std::move(script)) {
+  if (script_.steps().empty()) return;
+  sink_ = std::make_shared<WaitSink>();
+  if (script_.steps().front().kind == ScriptedEvent::Kind::Wait) sink_->await(script_.steps().front().wait_for);
+  engine::log().add_sink(sink_);
+}
+
+ScriptedFrontend::~ScriptedFrontend() {
+  if (sink_) engine::log().remove_sink(sink_);
+}
+
+void ScriptedFrontend::run_steps(engine::Input& input) {
+  const auto& steps = script_.steps();
+  while (next_step_ < steps.size() && failure_.empty()) {
+    const ScriptedEvent& s = steps[next_step_];
+    if (s.kind == ScriptedEvent::Kind::Wait) {
+      if (!sink_->seen()) {
+        if (frame_ - step_anchor_ >= s.frame) {
+          failure_ = "line " + std::to_string(s.line) + ": no log line containing \"" + s.wait_for + "\" within " +
+                     std::to_string(s.frame) + " frames";
+          engine::log().error("kel run --input: " + failure_);
+          quit_ = true;
+        }
+        return;
+      }
+    } else {
+      if (frame_ < step_anchor_ + s.frame) return;
+      queue(s, input);
+    }
+    step_anchor_ = frame_;
+    ++next_step_;
+    // A wait begins when the step before it is done: only lines written from now on count.
+    if (next_step_ < steps.size() && steps[next_step_].kind == ScriptedEvent::Kind::Wait)
+      sink_->await(steps[next_step_].wait_for);
+  }
+}
+
 void ScriptedFrontend::poll_input(engine::Input& input) {
   inner_.poll_input(input);
   ++frame_;
   const auto& events = script_.events();
+  for (; next_ < events.size() && events[next_].frame <= frame_; ++next_) {
+    if (events[next_].frame == frame_) queue(events[next_], input);
+  }
+  run_steps(input);
+}
+
+void ScriptedFrontend::queue(const ScriptedEvent& e, engine::Input& input) {
   const engine::ScreenSize size = inner_.screen_size();
   using K = ScriptedEvent::Kind;
-  for (; next_ < events.size() && events[next_].frame <= frame_; ++next_) {
-    const ScriptedEvent& e = events[next_];
-    if (e.frame < frame_) continue;
+  {
     switch (e.kind) {
       case K::Key:
         input.queue_key(e.key, true);
@@ -157,6 +248,7 @@ void ScriptedFrontend::poll_input(engine::Input& input) {
         for (char32_t c : e.text) input.queue_text(c);
         break;
       case K::Quit: quit_ = true; break;
+      case K::Wait: break;
     }
   }
 }

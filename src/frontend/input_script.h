@@ -14,9 +14,19 @@
 //   frame 8 scroll 12 4 -1    turn the wheel at a cell: positive scrolls up, negative down
 //   frame 9 text hello        type the rest of the line (UTF-8)
 //   frame 60 quit             ask the application to quit at the end of that frame
+//
+// Steps that follow what the game logs rather than frame numbers (for runs against real servers,
+// whose answers take real time). They run in the order written, one after another:
+//   wait "Online: online"     wait until a log line containing the text is written (after the
+//                             step before was done); at most 900 frames, else the run fails
+//   wait "Online: online" 300 the same with a limit of 300 frames
+//   after 2 key Return        an event (any of the above) 2 frames after the step before
+//   after 0 text demo         ... in the same frame the step before was done
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,15 +39,17 @@
 namespace kel::frontend {
 
 struct ScriptedEvent {
-  enum class Kind { Key, KeyDown, KeyUp, Click, Move, Down, Up, Scroll, Text, Quit };
-  int64_t frame = 0;
+  enum class Kind { Key, KeyDown, KeyUp, Click, Move, Down, Up, Scroll, Text, Quit, Wait };
+  int64_t frame = 0;  // a "frame" line's frame; for a step, the frames after the step before (or a wait's limit)
+  bool step = false;  // a "wait" or "after" line
   Kind kind = Kind::Key;
   engine::KeyCode key = engine::KeyCode::None;
   int column = 0, row = 0;
   int button = 0;
   float amount = 0;
   std::u32string text;
-  int line = 0;  // where the event is written
+  std::string wait_for;  // a wait's log text
+  int line = 0;          // where the event is written
 };
 
 class InputScript {
@@ -47,19 +59,26 @@ class InputScript {
   // Reads and parses a file; `error` names the file and line.
   static std::optional<InputScript> load(const std::string& path, std::string& error);
 
-  // Events in frame order (lines of the same frame in the order written).
+  // "frame" events in frame order (lines of the same frame in the order written).
   const std::vector<ScriptedEvent>& events() const { return events_; }
+  // "wait" and "after" steps, in the order written.
+  const std::vector<ScriptedEvent>& steps() const { return steps_; }
   int64_t last_frame() const { return events_.empty() ? 0 : events_.back().frame; }
 
  private:
   std::vector<ScriptedEvent> events_;
+  std::vector<ScriptedEvent> steps_;
 };
 
 // Feeds a script's events to the input of the frames they name, around another frontend that
 // shows the frames and gives the screen size.
 class ScriptedFrontend : public engine::Frontend {
  public:
-  ScriptedFrontend(engine::Frontend& inner, InputScript script) : inner_(inner), script_(std::move(script)) {}
+  // Watches the engine's log for the script's waits while it lives.
+  ScriptedFrontend(engine::Frontend& inner, InputScript script);
+  ~ScriptedFrontend() override;
+  ScriptedFrontend(const ScriptedFrontend&) = delete;
+  ScriptedFrontend& operator=(const ScriptedFrontend&) = delete;
 
   engine::ScreenSize screen_size() const override { return inner_.screen_size(); }
   void poll_input(engine::Input& input) override;
@@ -67,14 +86,24 @@ class ScriptedFrontend : public engine::Frontend {
   int64_t frame() const { return frame_; }
   // Asks the application to quit at the end of frame `frame` (0: never).
   void set_last_frame(int64_t frame) { last_frame_ = frame; }
+  // Why the script could not be played to its end (a wait that timed out); empty when it could.
+  const std::string& failure() const { return failure_; }
 
  private:
+  class WaitSink;
+  void queue(const ScriptedEvent& e, engine::Input& input);
+  void run_steps(engine::Input& input);
+
   engine::Frontend& inner_;
   InputScript script_;
   size_t next_ = 0;
   int64_t frame_ = 0;
   int64_t last_frame_ = 0;
   bool quit_ = false;
+  size_t next_step_ = 0;
+  int64_t step_anchor_ = 0;  // the frame the step before was done in
+  std::shared_ptr<WaitSink> sink_;
+  std::string failure_;
 };
 
 }  // namespace kel::frontend

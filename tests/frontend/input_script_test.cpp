@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/logger.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -53,7 +54,15 @@ struct BadLine {
   const char* message;
 };
 const BadLine kBad[] = {
-    {"click 1 2", "expected \"frame N WHAT ...\""},
+    {"click 1 2", "expected frame N WHAT, after N WHAT or wait \"TEXT\""},
+    {"wait", "wait needs a quoted log text"},
+    {"wait Online", "wait needs a quoted log text"},
+    {"wait \"\"", "wait needs a quoted log text"},
+    {"wait \"open", "wait needs a quoted log text"},
+    {"wait \"x\" 0", "a wait's limit is a whole number of frames from 1"},
+    {"wait \"x\" 5 more", "unexpected 'more'"},
+    {"after -1 quit", "after needs a whole number of frames from 0"},
+    {"after 2 fly", "unknown event 'fly'"},
     {"frame 0 quit", "the frame must be a whole number from 1"},
     {"frame x quit", "the frame must be a whole number from 1"},
     {"frame 1 key NoSuchKey", "unknown key 'NoSuchKey'"},
@@ -113,3 +122,37 @@ TEST(InputScript, CellCentresOnTheScreenRaster) {
 }
 
 }  // namespace
+
+// Steps wait for log lines written after the step before, then their events follow frame by
+// frame; a wait that is never met ends the run with its line named.
+TEST(InputScript, StepsFollowTheLogInTheOrderWritten) {
+  engine::ManualClock clock;
+  engine::Runtime rt(clock);
+  kel::frontend::HeadlessFrontend screen({20, 5});
+  std::string error;
+  auto script = InputScript::parse(
+      "wait \"server: ready\"\n"
+      "after 2 key F2\n"
+      "wait \"server: ready\" 50\n"  // the first "ready" came before this wait began: it needs a new one
+      "after 0 key F3\n"
+      "wait \"never\" 5\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->steps().size(), 5u);
+  EXPECT_TRUE(script->events().empty());
+  kel::frontend::ScriptedFrontend feed(screen, std::move(*script));
+  rt.set_frontend(&feed);
+  std::vector<std::pair<int64_t, std::string>> keys;
+  for (int i = 1; i <= 40 && !rt.quitting(); ++i) {
+    if (i == 3 || i == 10) engine::log().info("server: ready");
+    rt.step(1.0 / 30);
+    if (rt.input().GetKeyDown(engine::KeyCode::F2)) keys.emplace_back(rt.time().frameCount, "F2");
+    if (rt.input().GetKeyDown(engine::KeyCode::F3)) keys.emplace_back(rt.time().frameCount, "F3");
+  }
+  // "ready" logged before frame 3 is seen in frame 3; F2 two frames later. The second wait sees the
+  // line logged before frame 10, and F3 comes in that same frame; "never" gives up 5 frames on.
+  EXPECT_EQ(keys, (std::vector<std::pair<int64_t, std::string>>{{5, "F2"}, {10, "F3"}}));
+  EXPECT_TRUE(rt.quitting());
+  EXPECT_EQ(rt.time().frameCount, 15);
+  EXPECT_EQ(feed.failure(), "line 5: no log line containing \"never\" within 5 frames");
+}
