@@ -14,10 +14,12 @@ if [ $# -gt 0 ]; then exec "$root/build/kel" "$@"; fi
 servers=$root/build/demo-servers
 mkdir -p "$servers"
 rm -f "$servers/ports.txt"
+# Headless runs start from scratch each time; in the terminal the player's progress is kept.
+if ! { [ -t 0 ] && [ -t 1 ]; }; then rm -rf "$servers/state"; fi
 data=$root/examples/demo_server/data
 "$root/build/examples/demo_server/kel-demo-server" --login-port 0 --game-port 0 --content-port 0 \
   --accounts "$data/accounts.txt" --world "$data/world.json" --session-key "$servers/session.key" \
-  --content "$root/build/demo-content/StreamingAssets" --ports-file "$servers/ports.txt" \
+  --content "$root/build/demo-content/StreamingAssets" --ports-file "$servers/ports.txt" --state "$servers/state" \
   2>"$servers/server.log" &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT

@@ -31,7 +31,9 @@ class GameService::Session : public FrameSession {
       if (slot) slot->Close();
       again = slot != nullptr;
       slot = &connection_;
-      service_.world_.Enter(account_);
+      std::string problem;
+      service_.world_.Enter(account_, &problem);
+      if (!problem.empty()) service_.log_.Line("game", "account " + account_ + " starts afresh: " + problem);
     }
     if (again) service_.log_.Line("game", "account " + account_ + " logged in again: its older connection ends");
     service_.log_.Line("game", "account " + account_ + " logged in (socket " + std::to_string(connection_.id()) + ")");
@@ -42,6 +44,9 @@ class GameService::Session : public FrameSession {
     {
       std::lock_guard lock(service_.mutex_);
       Handle(mainOrder, subOrder, body);
+      std::string error;
+      if (!service_.world_.Save(service_.world_.Enter(account_), error))
+        service_.log_.Line("game", "account " + account_ + ": the state cannot be kept: " + error);
     }
     // Sent outside the world's lock: a client slow to read holds up only itself.
     for (auto& [orders, bytes] : replies_) connection_.SendMessage(orders.first, orders.second, bytes);

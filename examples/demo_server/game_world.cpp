@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "update/atomic_file.h"
 
 namespace kel::demo {
 namespace {
@@ -93,18 +96,72 @@ const ItemData* WorldData::Item(int id) const {
   return nullptr;
 }
 
-GameWorld::GameWorld(WorldData data, std::uint64_t seed) : data_(std::move(data)), random_(seed) {}
+GameWorld::GameWorld(WorldData data, std::uint64_t seed, std::string stateFolder)
+    : data_(std::move(data)), random_(seed), stateFolder_(std::move(stateFolder)) {}
 
-Player& GameWorld::Enter(const std::string& account) {
+bool GameWorld::Save(const Player& p, std::string& error) const {
+  if (stateFolder_.empty()) return true;
+  json j{{"x", p.x},
+         {"y", p.y},
+         {"hp", p.hp},
+         {"maxHp", p.maxHp},
+         {"attack", p.attack},
+         {"gold", p.gold},
+         {"defeated", p.defeated},
+         {"orders", p.orders}};
+  j["items"] = json::object();
+  for (const auto& [id, count] : p.items) j["items"][std::to_string(id)] = count;
+  if (p.fight) j["fight"] = {{"enemyId", p.fight->enemyId}, {"enemyHp", p.fight->enemyHp}};
+  return update::AtomicFile::Write(stateFolder_ + "/" + p.account + ".json", j.dump(), &error);
+}
+
+std::optional<Player> GameWorld::Restore(const std::string& account, std::string& why) const {
+  if (stateFolder_.empty()) return std::nullopt;
+  const std::string where = stateFolder_ + "/" + account + ".json";
+  std::string text;
+  if (!std::filesystem::exists(where)) return std::nullopt;
+  if (!update::AtomicFile::Read(where, 1 << 20, text, &why)) return std::nullopt;
+  try {
+    const json j = json::parse(text);
+    Player p;
+    p.account = account;
+    p.x = Field(j, "x", 0, 511, where);
+    p.y = Field(j, "y", 0, 511, where);
+    p.maxHp = Field(j, "maxHp", 1, 1000000, where);
+    p.hp = Field(j, "hp", 0, p.maxHp, where);
+    p.attack = Field(j, "attack", 1, 100000000, where);
+    p.gold = Field(j, "gold", 0, 2000000000, where);
+    for (const auto& id : j.at("defeated")) p.defeated.insert(id.get<int>());
+    for (const auto& order : j.at("orders")) p.orders.insert(order.get<std::string>());
+    for (const auto& [id, count] : j.at("items").items()) p.items[std::stoi(id)] = count.get<int>();
+    if (j.contains("fight")) {
+      const int enemyId = Field(j["fight"], "enemyId", 1, 1000000, where);
+      if (const EnemyData* e = data_.Enemy(enemyId))
+        p.fight = Fight{enemyId, Field(j["fight"], "enemyHp", 1, e->hp, where)};
+    }
+    if (!data_.Walkable(p.x, p.y)) throw std::runtime_error(where + ": the player stands on no floor cell");
+    return p;
+  } catch (const std::exception& e) {
+    why = e.what();  // a state that does not fit this world: the player starts afresh
+    return std::nullopt;
+  }
+}
+
+Player& GameWorld::Enter(const std::string& account, std::string* problem) {
   auto [it, made] = players_.try_emplace(account);
   Player& p = it->second;
-  if (made) {
-    p.account = account;
-    p.x = data_.startX;
-    p.y = data_.startY;
-    p.hp = p.maxHp = data_.playerHp;
-    p.attack = data_.playerAttack;
+  if (!made) return p;
+  std::string why;
+  if (auto restored = Restore(account, why)) {
+    p = std::move(*restored);
+    return p;
   }
+  if (problem) *problem = why;
+  p.account = account;
+  p.x = data_.startX;
+  p.y = data_.startY;
+  p.hp = p.maxHp = data_.playerHp;
+  p.attack = data_.playerAttack;
   return p;
 }
 

@@ -72,11 +72,18 @@ struct AttackResult {
 
 class GameWorld {
  public:
-  GameWorld(WorldData data, std::uint64_t seed);
+  // With a state folder, every player is kept in "ACCOUNT.json" there: read on first entry after a
+  // start, written by Save, so a restarted server goes on where it stopped (a fight included).
+  GameWorld(WorldData data, std::uint64_t seed, std::string stateFolder = {});
 
   const WorldData& data() const { return data_; }
-  // The account's player, made at the start cell on first entry.
-  Player& Enter(const std::string& account);
+  // The account's player: as the state folder kept it, else made at the start cell.
+  // A kept state that cannot be read (or no longer fits the world) is set aside: the player starts
+  // afresh and `problem` says why.
+  Player& Enter(const std::string& account, std::string* problem = nullptr);
+  // Writes the player to the state folder (nothing without one). False, with `error`, when the
+  // file cannot be written.
+  bool Save(const Player& p, std::string& error) const;
 
   // Living enemies (not yet beaten by `p`).
   std::vector<const EnemyData*> LivingEnemies(const Player& p) const;
@@ -99,8 +106,11 @@ class GameWorld {
  private:
   int Roll(int low, int high);
 
+  std::optional<Player> Restore(const std::string& account, std::string& why) const;
+
   WorldData data_;
   std::mt19937_64 random_;
+  std::string stateFolder_;
   std::map<std::string, Player> players_;
 };
 

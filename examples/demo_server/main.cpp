@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -40,13 +41,15 @@ Starts the servers whose port is given (0 picks a free port); stops on SIGTERM o
                        cut the transfer of PATH (relative to --content) after BYTES body bytes,
                        TIMES times (default 1); may be given more than once
   --seed N             the fights' random seed (default: random)
+  --state DIR          keep every player's state in DIR (ACCOUNT.json), so a restarted game
+                       server goes on where it stopped; without it, state lasts as long as the process
   --ports-file FILE    written once every server listens: "login=N", "game=N", "content=N" lines
 )";
 
 struct Options {
   std::optional<int> loginPort, gamePort, contentPort;
   std::string host = "127.0.0.1";
-  std::string accounts, world, sessionKey, content, portsFile;
+  std::string accounts, world, sessionKey, content, portsFile, state;
   std::map<std::string, kel::demo::CutRule> cuts;
   std::optional<std::uint64_t> seed;
 };
@@ -181,7 +184,9 @@ int main(int argc, char** argv) {
       auto world = kel::demo::WorldData::Load(o.world, error);
       if (!world) Fail(error);
       const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
-      gameService = std::make_unique<kel::demo::GameService>(kel::demo::GameWorld(std::move(*world), seed), *key, log);
+      if (!o.state.empty()) std::filesystem::create_directories(o.state);
+      gameService =
+          std::make_unique<kel::demo::GameService>(kel::demo::GameWorld(std::move(*world), seed, o.state), *key, log);
       listeners.push_back(std::make_unique<kel::demo::FrameListener>(
           "game", o.host, *o.gamePort, [&](auto& c) { return gameService->MakeSession(c); }, log));
       ports += "game=" + std::to_string(listeners.back()->port()) + "\n";

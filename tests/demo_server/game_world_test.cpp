@@ -154,3 +154,42 @@ TEST(DemoGameWorld, WorldFilesThatAreNotValidAreRefusedNamingTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoGameWorld, AStateFolderKeepsPlayersAcrossARestartMidFight) {
+  kel::test::TempDir dir("world_state");
+  const std::string folder = dir.path().string();
+  std::string error, problem;
+  {
+    GameWorld world(SmallWorld(), 9, folder);
+    auto& p = world.Enter("demo");
+    for (auto [x, y] : {std::pair(2, 1), std::pair(3, 1), std::pair(4, 2)}) ASSERT_TRUE(world.Move(p, x, y));
+    p.hp = p.maxHp = 1000;  // so the bat's first blow does not end it
+    ASSERT_TRUE(world.StartFight(p, 2, error));
+    ASSERT_EQ(world.Attack(p)->outcome, FightOutcome::Going);
+    ASSERT_EQ(world.Buy(p, 2, "order-1"), "");
+    ASSERT_TRUE(world.Save(p, error)) << error;
+  }
+  GameWorld restarted(SmallWorld(), 9, folder);
+  auto& p = restarted.Enter("demo", &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(std::pair(p.x, p.y), std::pair(4, 2));
+  ASSERT_TRUE(p.fight);
+  EXPECT_EQ(p.fight->enemyId, 2);
+  EXPECT_LT(p.fight->enemyHp, 400);
+  EXPECT_EQ(p.items, (std::map<int, int>{{2, 1}}));
+  EXPECT_EQ(restarted.Buy(p, 2, "order-1"), "order already used") << "used orders are kept too";
+
+  for (const char* kept : {"not json", R"({"x": 1})", R"({"x":0,"y":0,"hp":1,"maxHp":5,"attack":1,"gold":0,
+                           "defeated":[],"orders":[],"items":{}})"}) {
+    std::ofstream(dir.path() / "other.json") << kept;
+    GameWorld again(SmallWorld(), 9, folder);
+    problem.clear();
+    auto& fresh = again.Enter("other", &problem);
+    EXPECT_NE(problem, "") << kept;
+    EXPECT_EQ(std::pair(fresh.x, fresh.y), std::pair(1, 1)) << "a state that does not fit starts afresh";
+  }
+}
+
+}  // namespace
