@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "update/atomic_file.h"
 
@@ -40,15 +41,42 @@ std::optional<WorldData> WorldData::Load(const std::string& path, std::string& e
   try {
     const json j = json::parse(in);
     WorldData w;
-    if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
-      throw std::runtime_error(path + ": \"map\" must be a list of rows");
-    for (const auto& row : j["map"]) {
-      if (!row.is_string() || row.get<std::string>().empty() || row.get<std::string>().size() > 512)
-        throw std::runtime_error(path + ": every map row must be a string of 1..512 cells");
-      w.map.push_back(row.get<std::string>());
+    // Where enemies stand when the map comes from a map-screen scene: its cells by content id.
+    std::map<int, std::pair<int, int>> placed;
+    json start = j.value("start", json::object());
+    if (j.contains("scene")) {
+      // The client's own map-screen scene (xAmount, yAmount, obstacle[column][row], bornX/bornY, ids).
+      if (!j["scene"].is_string()) throw std::runtime_error(path + ": \"scene\" must be a file name");
+      const auto scenePath = std::filesystem::path(path).parent_path() / j["scene"].get<std::string>();
+      std::ifstream sceneIn(scenePath);
+      if (!sceneIn) throw std::runtime_error(path + ": cannot read the scene " + scenePath.string());
+      const json scene = json::parse(sceneIn);
+      const std::string where = scenePath.string();
+      const int columns = Field(scene, "xAmount", 1, 512, where), rows = Field(scene, "yAmount", 1, 512, where);
+      const json& obstacle = scene.at("obstacle");
+      if (!obstacle.is_array() || static_cast<int>(obstacle.size()) != columns)
+        throw std::runtime_error(where + ": \"obstacle\" must hold xAmount columns");
+      w.map.assign(rows, std::string(columns, '.'));
+      for (int x = 0; x < columns; ++x) {
+        if (!obstacle[x].is_array() || static_cast<int>(obstacle[x].size()) != rows)
+          throw std::runtime_error(where + ": every obstacle column must hold yAmount cells");
+        for (int y = 0; y < rows; ++y)
+          if (obstacle[x][y] == 1) w.map[y][x] = '#';
+      }
+      start = {{"x", Field(scene, "bornX", 0, 511, where)}, {"y", Field(scene, "bornY", 0, 511, where)}};
+      for (const auto& cell : scene.value("ids", json::array()))
+        placed[Field(cell, "contentID", 1, 1000000, where)] = {Field(cell, "x", 0, 511, where),
+                                                               Field(cell, "y", 0, 511, where)};
+    } else {
+      if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
+        throw std::runtime_error(path + ": \"map\" must be a list of rows");
+      for (const auto& row : j["map"]) {
+        if (!row.is_string() || row.get<std::string>().empty() || row.get<std::string>().size() > 512)
+          throw std::runtime_error(path + ": every map row must be a string of 1..512 cells");
+        w.map.push_back(row.get<std::string>());
+      }
+      if (w.map.size() > 512) throw std::runtime_error(path + ": the map has more than 512 rows");
     }
-    if (w.map.size() > 512) throw std::runtime_error(path + ": the map has more than 512 rows");
-    const auto& start = j.value("start", json::object());
     w.startX = Field(start, "x", 0, 511, path + " start");
     w.startY = Field(start, "y", 0, 511, path + " start");
     if (!w.Walkable(w.startX, w.startY)) throw std::runtime_error(path + ": the start is not a floor cell");
@@ -57,10 +85,18 @@ std::optional<WorldData> WorldData::Load(const std::string& path, std::string& e
     w.playerAttack = Field(player, "attack", 1, 1000000, path + " player");
     for (const auto& e : j.value("enemies", json::array())) {
       const std::string where = path + " enemy";
-      EnemyData d{Field(e, "id", 1, 1000000, where),  Text(e, "kind", where),
-                  Field(e, "x", 0, 511, where),       Field(e, "y", 0, 511, where),
-                  Field(e, "hp", 1, 1000000, where),  Field(e, "attack", 0, 1000000, where),
-                  Field(e, "gold", 0, 1000000, where)};
+      EnemyData d;
+      d.id = Field(e, "id", 1, 1000000, where);
+      d.kind = Text(e, "kind", where);
+      if (const auto at = placed.find(d.id); at != placed.end()) {
+        std::tie(d.x, d.y) = at->second;
+      } else {
+        d.x = Field(e, "x", 0, 511, where);
+        d.y = Field(e, "y", 0, 511, where);
+      }
+      d.hp = Field(e, "hp", 1, 1000000, where);
+      d.attack = Field(e, "attack", 0, 1000000, where);
+      d.gold = Field(e, "gold", 0, 1000000, where);
       if (!w.Walkable(d.x, d.y) || w.Enemy(d.id))
         throw std::runtime_error(where + " " + std::to_string(d.id) + ": a repeated id or not on a floor cell");
       w.enemies.push_back(std::move(d));

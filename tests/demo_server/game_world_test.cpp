@@ -135,6 +135,7 @@ TEST(DemoGameWorld, WorldFilesThatAreNotValidAreRefusedNamingTheField) {
        "a repeated id"},
       {R"({"map":[".."],"start":{"x":0,"y":0},"player":{"hp":1,"attack":1},"items":[{"id":1,"name":"x","price":1}]})",
        "\"kind\" must be a non-empty string"},
+      {R"({"scene":"missing.txt","player":{"hp":1,"attack":1}})", "cannot read the scene"},
   };
   for (const auto& c : cases) {
     const auto path = (dir.path() / "world.json").string();
@@ -151,6 +152,14 @@ TEST(DemoGameWorld, WorldFilesThatAreNotValidAreRefusedNamingTheField) {
   std::string error;
   EXPECT_FALSE(WorldData::Load((dir.path() / "missing.json").string(), error));
   EXPECT_NE(error.find("cannot read the world file"), std::string::npos);
+
+  // The demo's world takes its map, start and enemy cells from the client's map-screen scene.
+  const auto demo = WorldData::Load(std::string(KEL_SOURCE_DIR) + "/examples/demo_server/data/world.json", error);
+  ASSERT_TRUE(demo) << error;
+  EXPECT_EQ(demo->map.size(), 8u);
+  EXPECT_EQ(demo->map[1], "..###...#....####..#....");
+  ASSERT_EQ(demo->enemies.size(), 3u);
+  EXPECT_EQ(std::pair(demo->enemies[2].x, demo->enemies[2].y), std::pair(22, 7));
 }
 
 }  // namespace
