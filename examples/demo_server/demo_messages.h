@@ -15,7 +15,7 @@ namespace order {
 // Main orders.
 inline constexpr std::uint8_t kWorld = 1, kFight = 2, kShop = 3, kError = 9;
 // Sub orders of kWorld.
-inline constexpr std::uint8_t kEnter = 1, kMove = 2, kEnemyNear = 3;
+inline constexpr std::uint8_t kEnter = 1, kMove = 2;
 // Sub orders of kFight.
 inline constexpr std::uint8_t kStart = 1, kAttack = 2, kFlee = 3;
 // Sub orders of kShop.

@@ -68,11 +68,10 @@ class GameService::Session : public FrameSession {
       in.End();
       const bool ok = world.Move(p, x, y);
       service_.log_.Line("game", who + (ok ? " moved to " : " could not move to ") + Cell(x, y));
-      Reply(kWorld, kMove, Outgoing().Byte(ok ? 1 : 0).Int(p.x).Int(p.y));
-      if (const EnemyData* e = ok ? world.EnemyNear(p) : nullptr) {
-        service_.log_.Line("game", who + " met enemy " + std::to_string(e->id) + " (" + e->kind + ")");
-        Reply(kWorld, kEnemyNear, Outgoing().Int(e->id).String(e->kind));
-      }
+      // The enemy met travels with the step, so the client stops walking at once.
+      const EnemyData* e = ok ? world.EnemyNear(p) : nullptr;
+      if (e) service_.log_.Line("game", who + " met enemy " + std::to_string(e->id) + " (" + e->kind + ")");
+      Reply(kWorld, kMove, Outgoing().Byte(ok ? 1 : 0).Int(p.x).Int(p.y).Int(e ? e->id : 0).String(e ? e->kind : ""));
     } else if (mainOrder == kFight && subOrder == kStart) {
       const int enemyId = in.Int();
       in.End();

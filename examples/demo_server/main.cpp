@@ -113,6 +113,8 @@ Options Parse(int argc, char** argv) {
       o.content = value;
     else if (flag == "--ports-file")
       o.portsFile = value;
+    else if (flag == "--state")
+      o.state = value;
     else if (flag == "--cut")
       o.cuts.insert(Cut(value));
     else if (flag == "--seed") {

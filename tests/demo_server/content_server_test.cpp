@@ -76,7 +76,8 @@ TEST(DemoServerProgram, WritesItsPortsServesAndStopsCleanlyOnSigterm) {
   kel::test::BackgroundProcess server(
       {KEL_DEMO_SERVER_BINARY, "--login-port", "0", "--game-port", "0", "--content-port", "0", "--accounts",
        data + "accounts.txt", "--world", data + "world.json", "--session-key", (dir.path() / "key").string(),
-       "--content", (dir.path() / "content").string(), "--ports-file", ports},
+       "--content", (dir.path() / "content").string(), "--ports-file", ports, "--state",
+       (dir.path() / "state").string()},
       (dir.path() / "server.log").string());
   std::map<std::string, int> port;
   for (int i = 0; i < 500 && port.size() < 3; ++i) {

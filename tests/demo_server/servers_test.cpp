@@ -125,11 +125,12 @@ TEST_F(DemoServersTest, APlayerEntersWalksMeetsAnEnemyWinsAndBuys) {
   EXPECT_EQ(world.Int(), 7);
   EXPECT_EQ(world.String(), "slime");
 
-  const auto moved = Ask(*c, order::kWorld, order::kMove, Outgoing().Int(2).Int(1), 2);
-  Reply move(moved.at(0)), near(moved.at(1));
+  Reply move(Ask(*c, order::kWorld, order::kMove, Outgoing().Int(2).Int(1)).at(0));
   EXPECT_EQ(move.Byte(), 1);
-  EXPECT_EQ(std::pair(near.mainOrder, near.subOrder), std::pair(1, 3));
-  EXPECT_EQ(near.Int(), 7);
+  const int movedX = move.Int();
+  EXPECT_EQ(std::pair(movedX, move.Int()), std::pair(2, 1));
+  EXPECT_EQ(move.Int(), 7) << "the slime next to the step";
+  EXPECT_EQ(move.String(), "slime");
 
   Reply start(Ask(*c, order::kFight, order::kStart, Outgoing().Int(7)).at(0));
   EXPECT_EQ(start.Byte(), 1);

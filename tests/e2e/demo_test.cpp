@@ -83,13 +83,13 @@ TEST_F(DemoTest, BootsToTheTitlePanel) {
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(r.screen)), "");
 }
 
-TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
-  Result about = Run(kTitleUp + 5, "frame " + std::to_string(kTitleUp) + " key Return\n");
+TEST_F(DemoTest, AOpensTheAboutPanelAndTheBackKeyClosesIt) {
+  Result about = Run(kTitleUp + 5, "frame " + std::to_string(kTitleUp) + " key a\n");
   ASSERT_EQ(about.status, 0) << about.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_about.txt", about.screen), "");
 
   for (const char* back : {"Escape", "F2"}) {
-    Result closed = Run(kTitleUp + 10, "frame " + std::to_string(kTitleUp) + " key Return\nframe " +
+    Result closed = Run(kTitleUp + 10, "frame " + std::to_string(kTitleUp) + " key a\nframe " +
                                            std::to_string(kTitleUp + 5) + " key " + back + "\n");
     ASSERT_EQ(closed.status, 0) << closed.log;
     EXPECT_EQ(count(closed.log, "关闭UI : AboutPanel"), 1) << back << "\n" << closed.log;
@@ -98,7 +98,7 @@ TEST_F(DemoTest, EnterOpensTheAboutPanelAndTheBackKeyClosesIt) {
 }
 
 TEST_F(DemoTest, TheAboutPanelSignsInThroughThePlatformSandbox) {
-  const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
+  const std::string open = "frame " + std::to_string(kTitleUp) + " key a\n";
   const std::string click = "frame " + std::to_string(kTitleUp + 3) + " click 24 16\n";
   // The sandbox answers three frames after the call.
   Result waiting = Run(kTitleUp + 5, open + click);
@@ -119,7 +119,7 @@ TEST_F(DemoTest, AClickOnTheButtonOpensTheAboutPanel) {
 }
 
 TEST_F(DemoTest, TheAboutPanelSwitchesLanguageAndKeepsTheChoice) {
-  const std::string open = "frame " + std::to_string(kTitleUp) + " key Return\n";
+  const std::string open = "frame " + std::to_string(kTitleUp) + " key a\n";
   // L, or a click on the language button (taken once the tap effect has gone).
   for (const std::string& toggle : {std::string("key l"), std::string("click 52 17")}) {
     Result zh = Run(kTitleUp + 20, open + "frame " + std::to_string(kTitleUp + 5) + " " + toggle + "\n");
@@ -194,45 +194,6 @@ TEST_F(DemoTest, TheAudioDeviceOrOneWarningWhenNoneOpens) {
   ASSERT_EQ(silent.status, 0) << silent.log;
   EXPECT_EQ(count(silent.log, "kel run: no sound: "), 1) << silent.log;
   EXPECT_EQ(count(silent.log, "the game runs silent"), 1) << silent.log;
-}
-
-// The fight panel (F on the title): A plays the player's attack, E the slime's. Three frames of
-// the exchange: the player's hit (the slash drawn, the slime blinking, one hit counted), the
-// slime's lunge, and the end (one hit each way).
-TEST_F(DemoTest, AFightExchangeAtThreeFrames) {
-  const std::string input = "frame 40 key f\nframe 45 key a\nframe 70 key e\n";
-  const struct {
-    int frames;
-    const char* golden;
-  } shots[] = {
-      {49, "e2e/demo_fight_player_hit.txt"}, {74, "e2e/demo_fight_enemy_lunge.txt"}, {95, "e2e/demo_fight_over.txt"}};
-  for (const auto& shot : shots) {
-    Result r = Run(shot.frames, input);
-    ASSERT_EQ(r.status, 0) << r.log;
-    EXPECT_EQ(kel::test::compare_golden(shot.golden, r.screen), "") << shot.frames;
-    if (shot.frames == 95) {
-      EXPECT_EQ(count(r.log, "FightPanel: the player hits (0, 0)"), 1) << r.log;
-      EXPECT_EQ(count(r.log, "FightPanel: the enemy hits (0, 0)"), 1) << r.log;
-    }
-  }
-}
-
-// The map screen (M on the title): a click on a floor cell walks the marker there around the
-// walls, along the path the finder found.
-TEST_F(DemoTest, TheMapMarkerWalksToTheClickedCell) {
-  Result r = Run(130, "frame 40 key m\nframe 45 click 38 12\n");
-  ASSERT_EQ(r.status, 0) << r.log;
-  EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_arrived.txt", r.screen), "");
-}
-
-// The same walk under --debug-lines: the rest of the path and a triangle at its end are drawn
-// over the map.
-TEST_F(DemoTest, DebugLinesShowTheRestOfTheWalk) {
-  Result r = Run(60, "frame 40 key m\nframe 45 click 38 12\n", " --debug-lines");
-  ASSERT_EQ(r.status, 0) << r.log;
-  EXPECT_EQ(kel::test::compare_golden("e2e/demo_map_debug_lines.txt", r.screen), "");
-  Result plain = Run(60, "frame 40 key m\nframe 45 click 38 12\n");
-  EXPECT_NE(plain.screen, r.screen);
 }
 
 }  // namespace

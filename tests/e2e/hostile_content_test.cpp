@@ -77,7 +77,7 @@ std::vector<Case> cases() {
        3,
        "UIPanel TitlePanel: Update failed: LuaScripts/panels/TitlePanel.lua:"},
       {"while true do end in AppMain.Update",
-       {count, {kAppMain, "function AppMain:Update() end", "function AppMain:Update() while true do end end"}},
+       {count, {kAppMain, "function AppMain:Update()\n", "function AppMain:Update() while true do end\n"}},
        {"--script-budget", "2000000"},
        3,
        "the script ran past its budget of 2000000 instructions"},
@@ -119,7 +119,7 @@ TEST(HostileContent, EachCaseFailsWithItsMessageAndTheFramesGoOn) {
     const auto packed = run_process({KEL_BINARY, "pack", changed.string(), "-o", package});
     ASSERT_EQ(packed.exit_code, 0) << packed.out << packed.err;
     // The about panel opens at frame 45, when the title is up.
-    const std::string input = dir.write(tag + "/input.txt", "frame 45 key Return\n");
+    const std::string input = dir.write(tag + "/input.txt", "frame 45 key a\n");
     const std::string log = dir / (tag + "/log.txt");
     std::vector<std::string> argv = {KEL_BINARY,   "run",      package, "--frontend", "headless",
                                      "--fixed-dt", "--frames", "100",   "--data",     dir / (tag + "/data"),

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using kel::test::run_process;
 
 // The title is up by frame 40; input comes a little later.
-constexpr const char* kOpenAbout = "frame 45 key Return\n";
+constexpr const char* kOpenAbout = "frame 45 key a\n";
 constexpr const char* kClickAbout = "frame 45 click 40 15\n";
 constexpr const char* kTitle = "LuaScripts/panels/TitlePanel.lua";
 
@@ -34,13 +34,13 @@ struct Case {
 
 const Case kCases[] = {
     {"syntax error", kTitle, "function Init()", "function Init(", "", 3,
-     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: LuaScripts/panels/TitlePanel.lua:15: ')' expected "
+     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: LuaScripts/panels/TitlePanel.lua:16: ')' expected "
      "near '.'"},
     {"runtime error in a button handler", kTitle, "local function open_about()",
      "local function open_about() error('boom in the handler')", kClickAbout, 3,
-     "LuaScripts/panels/TitlePanel.lua:10: boom in the handler"},
+     "LuaScripts/panels/TitlePanel.lua:11: boom in the handler"},
     {"runtime error every frame", kTitle, "function Update()", "function Update() local broken = nil; broken()", "", 3,
-     "times) UIPanel TitlePanel: Update failed: LuaScripts/panels/TitlePanel.lua:23: attempt to call a nil value "
+     "times) UIPanel TitlePanel: Update failed: LuaScripts/panels/TitlePanel.lua:35: attempt to call a nil value "
      "(local 'broken')"},
     {"missing module", kTitle, "local K4 = host.K4Engine", "local K4 = host.K4Engine require('no.such.module')", "", 3,
      "module 'no.such.module' not found"},

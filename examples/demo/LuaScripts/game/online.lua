@@ -15,7 +15,7 @@ local RETRY_SECONDS = 2
 local LS_CLIENT_TYPE, GS_CLIENT_TYPE = 1, 2
 -- Orders: main, sub.
 local WORLD, FIGHT, SHOP, ERROR = 1, 2, 3, 9
-local ENTER, MOVE, ENEMY_NEAR = 1, 2, 3
+local ENTER, MOVE = 1, 2
 local START, ATTACK, FLEE = 1, 2, 3
 local LIST, BUY = 1, 2
 
@@ -170,8 +170,11 @@ readers[WORLD * 256 + ENTER] = function(b)
   for i = 1, b:getShort() do w.items[i] = { id = b:getInt(), count = b:getInt() } end
   emit("world", w)
 end
-readers[WORLD * 256 + MOVE] = function(b) emit("moved", b:get() == 1, b:getInt(), b:getInt()) end
-readers[WORLD * 256 + ENEMY_NEAR] = function(b) emit("enemy_near", b:getInt(), b:getString()) end
+readers[WORLD * 256 + MOVE] = function(b)
+  local ok, x, y, enemy, kind = b:get() == 1, b:getInt(), b:getInt(), b:getInt(), b:getString()
+  emit("moved", ok, x, y)
+  if enemy ~= 0 then emit("enemy_near", enemy, kind) end
+end
 readers[FIGHT * 256 + START] = function(b)
   emit("fight", { ok = b:get() == 1, enemy = b:getInt(), kind = b:getString(), enemy_hp = b:getInt(),
                   enemy_max_hp = b:getInt(), hp = b:getInt(), max_hp = b:getInt(), why = b:getString() })
@@ -213,10 +216,7 @@ KELGC2USProtocolDispather = {
     end
   end,
   GS_DisConnect = function(_, reason) lost("connection lost") end,
-  GS_LoginSuccess = function()
-    set_state("online")
-    Online.Enter()
-  end,
+  GS_LoginSuccess = function() set_state("online") end,
   ReciveMessage = function(_, buf)
     local main, sub = buf:get(), buf:get()
     local read = readers[main * 256 + sub]

@@ -1,37 +1,27 @@
--- The map screen: a click on a floor cell makes the marker "@" walk there, one cell every few
--- frames, along the path host.AStar finds around the walls. The walls are in the picture's
--- template; ROWS below is the same map for the path finder. "map", "mapButton" and "status" are
--- injected from the template. With kel run --debug-lines the rest of the walk is drawn as debug
--- lines, with a triangle at its end.
+-- The map screen, played on the game server: the map is the scene ascii/b_scenes/1 (walls for
+-- host.AStar, enemy cells); a click on a floor cell walks the marker "@" there along the path the
+-- finder gives, one step at a time, each step sent to the server and taken only when it agrees.
+-- Walking next to an enemy starts a fight. S opens the shop, Esc goes back to the title.
+-- Injected from the template: "map", "mapButton", "status". With kel run --debug-lines the rest of
+-- the walk is drawn as debug lines, with a triangle at its end.
 local K4 = host.K4Engine
 local Vector2 = host.engine.Vector2
+local Input = host.engine.Input
+local Key = host.engine.KeyCode
+local Online = require("game.online")
 
-local ROWS = {
-  "........#..........#....",
-  "..###...#....####..#....",
-  "....#...#.......#..#....",
-  "....#.......#...#.......",
-  "....#####...#...#####...",
-  "............#...........",
-  "..######....#.....####..",
-  "............#...........",
-}
-local COLUMNS, ROW_COUNT = #ROWS[1], #ROWS
 local STEP_FRAMES = 3
+local ENEMY_MARKERS = { "map_enemy_1", "map_enemy_2", "map_enemy_3" }
 
 local finder = host.AStar()
+local scene = nil
+local showing = false
 local x, y = 0, 0
-local path, next_step, wait = nil, 0, 0
+local path, next_step, wait, awaiting = nil, 0, 0, false
+local player = { hp = 0, max_hp = 0, gold = 0 }
 
--- The finder's map: one string of bytes per column, byte 1 a wall.
-local function map_data()
-  local columns = {}
-  for c = 1, COLUMNS do
-    local bytes = {}
-    for r = 1, ROW_COUNT do bytes[r] = ROWS[r]:sub(c, c) == "#" and "\1" or "\0" end
-    columns[c] = table.concat(bytes)
-  end
-  return columns
+local function show_status(text)
+  status.text = string.format("HP %d/%d  Gold %d   %s", player.hp, player.max_hp, player.gold, text)
 end
 
 local function place()
@@ -39,31 +29,108 @@ local function place()
   map:SetY("map_marker", y)
 end
 
+local function show_enemies(enemies)
+  for _, name in ipairs(ENEMY_MARKERS) do map:UnLoad(name) end
+  for _, e in ipairs(enemies) do
+    local name = ENEMY_MARKERS[e.id]
+    if name then
+      map:Load(name)
+      map:SetX(name, e.x)
+      map:SetY(name, e.y)
+    end
+  end
+end
+
+-- Keys and clicks are the map's only while no panel is in front of it.
+local function covered()
+  local panels = K4.UIPanelManager.Instance
+  return panels:IsOpen("FightPanel") or panels:IsOpen("ShopPanel") or panels:IsOpen("ReconnectPanel")
+end
+
 local function walk_to(column, row)
+  if Online.state ~= "online" then return end
   finder:FindingPath(Vector2(x, y), Vector2(column, row))
   path, next_step, wait = finder:GetPath(), 0, STEP_FRAMES
   if path.Count == 0 then
-    status.text = "No way to " .. column .. "," .. row
+    show_status("No way to " .. column .. "," .. row)
+    path = nil
   else
-    status.text = "Walking to " .. column .. "," .. row .. ": " .. path.Count .. " steps"
+    K4.Log.I("MapPanel: walking to {0},{1}: {2} steps", column, row, path.Count)
+    show_status("Walking to " .. column .. "," .. row .. ": " .. path.Count .. " steps")
   end
 end
 
 local function on_click()
-  local p = host.engine.Input.mousePosition
+  if covered() then return end
+  local p = Input.mousePosition
   local inside, column, row = map:ScreenPointToCell(Vector2(p.x, p.y))
   if inside then walk_to(column, row) end
 end
 
+local function on_world(w)
+  K4.Log.I("MapPanel: the world: the player at {0},{1}, {2} enemies", w.x, w.y, #w.enemies)
+  player = w
+  x, y = w.x, w.y
+  place()
+  show_enemies(w.enemies)
+  if not showing then return end
+  if w.fight_enemy ~= 0 and not K4.UIPanelManager.Instance:IsOpen("FightPanel") then
+    -- Back in after a lost connection, mid-fight: the fight goes on.
+    K4.UIPanelManager.Instance:Open("FightPanel", '{"enemy":' .. w.fight_enemy .. '}')
+  else
+    show_status("Click a cell to walk   S: shop")
+  end
+end
+
+local function on_moved(ok, nx, ny)
+  awaiting = false
+  x, y = nx, ny
+  place()
+  if not ok then path = nil end
+  if path and next_step == path.Count then
+    K4.Log.I("MapPanel: arrived at {0},{1}", x, y)
+    show_status("Arrived at " .. x .. "," .. y)
+    path = nil
+  end
+end
+
+local function on_enemy_near(id, kind)
+  path = nil
+  if not showing then return end
+  K4.Log.I("MapPanel: met enemy {0} ({1})", id, kind)
+  K4.UIPanelManager.Instance:Open("FightPanel", '{"enemy":' .. id .. '}')
+end
+
+local function on_state(state)
+  if state == "online" then Online.Enter() end
+end
+
 function Init()
-  finder:Init(map_data(), ROW_COUNT, COLUMNS)
+  scene = host.ASCIIScene.LoadSync(1)
+  finder:Init(scene.obstacle, scene.yAmount, scene.xAmount)
   mapButton.onClick:AddListener(on_click)
+  Online.On("world", on_world)
+  Online.On("moved", on_moved)
+  Online.On("enemy_near", on_enemy_near)
+  Online.On("state", on_state)
 end
 
 function OnPrepareOpen(json)
-  x, y, path = 0, 0, nil
-  place()
-  status.text = "Click a cell of the map"
+  showing = true
+  path, awaiting = nil, false
+  show_status("Entering the cave...")
+  Online.Enter()
+end
+
+function OnPrepareClose()
+  showing = false
+end
+
+function OnDestroy()
+  Online.Off("world", on_world)
+  Online.Off("moved", on_moved)
+  Online.Off("enemy_near", on_enemy_near)
+  Online.Off("state", on_state)
 end
 
 -- The centre of a map cell in UI world units (where debug lines are drawn).
@@ -88,16 +155,20 @@ local function draw_rest_of_walk()
 end
 
 function Update()
+  if not covered() and Input.GetKeyDown(Key.S) then
+    K4.UIPanelManager.Instance:Open("ShopPanel", "")
+    return
+  end
   if not path or next_step >= path.Count then return end
   draw_rest_of_walk()
+  if awaiting then return end
   wait = wait - 1
   if wait > 0 then return end
   wait = STEP_FRAMES
   local node = path[next_step]
   next_step = next_step + 1
-  x, y = node.x, node.y
-  place()
-  if next_step == path.Count then status.text = "Arrived at " .. x .. "," .. y end
+  awaiting = Online.Move(node.x, node.y)
+  if not awaiting then path = nil end
 end
 
 function OnBackKeyPressed()

@@ -1,10 +1,11 @@
--- The title screen, with its tune. Enter (or a click on the button) opens the about panel with a
--- click; F the fight, M the map; R restarts through the entry scene; Q quits. Injected: aboutButton, footer.
+-- The title screen, with its tune. Enter opens the login, which leads to the map once the servers
+-- let the player in; A (or a click on the button) opens the about panel with a click; R restarts
+-- through the entry scene; Q quits. Injected: aboutButton, footer.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 
-local FOOTER = "Enter: about    Esc/F2: back    R: restart    Q: quit"
+local FOOTER = "Enter: log in    A: about    Esc/F2: back    R: restart    Q: quit"
 local first_frame = true
 
 local function open_about()
@@ -20,15 +21,26 @@ end
 function OnPrepareOpen(json)
   footer.text = FOOTER
 end
+-- The panels that open in front of the title; while one is open, its keys are its own.
+local IN_FRONT = { "LoginPanel", "AboutPanel", "MapPanel", "FightPanel", "ShopPanel", "ReconnectPanel" }
+
+local function covered()
+  local panels = K4.UIPanelManager.Instance
+  for _, name in ipairs(IN_FRONT) do
+    if panels:IsOpen(name) then return true end
+  end
+  return false
+end
+
 function Update()
   start_music()
+  if covered() then return end
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
     play_click()
+    K4.UIPanelManager.Instance:Open("LoginPanel", "")
+  elseif Input.GetKeyDown(Key.A) then
+    play_click()
     open_about()
-  elseif Input.GetKeyDown(Key.F) then
-    K4.UIPanelManager.Instance:Open("FightPanel", "")
-  elseif Input.GetKeyDown(Key.M) then
-    K4.UIPanelManager.Instance:Open("MapPanel", "")
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then

@@ -1,0 +1,81 @@
+-- The login: the demo account (demo / demo), or the platform's sign-in (kel run --sdk; its id and
+-- token are the account and password the login server knows). The connection itself is the
+-- module game.online; once it is online the map opens. Injected: accountText, statusText,
+-- loginButton, signInButton.
+local K4 = host.K4Engine
+local Input = host.engine.Input
+local Key = host.engine.KeyCode
+local Online = require("game.online")
+
+local ACCOUNT, PASSWORD = "demo", "demo"
+local STATE_TEXT = {
+  connecting = "Logging in...",
+  online = "Logged in",
+  lost = "Connection lost, trying again...",
+}
+
+local showing = false
+
+local function on_state(state, why)
+  if not showing then return end
+  local text = STATE_TEXT[state] or (why and ("Not logged in: " .. why)) or "Not logged in"
+  statusText.text = text
+  if state == "online" then
+    K4.UIPanelManager.Instance:Close("LoginPanel")
+    K4.UIPanelManager.Instance:Open("MapPanel", "")
+  end
+end
+
+local function log_in(account, password)
+  if Online.state == "connecting" then return end
+  if not Online.Login(account, password) then return end
+  K4.Log.I("LoginPanel: logging in as {0}", account)
+end
+
+local function log_in_demo()
+  log_in(ACCOUNT, PASSWORD)
+end
+
+local function sign_in()
+  statusText.text = "Platform sign-in..."
+  host.UniversalSDK.Instance:GoogleSignIn(function(ok, payload)
+    if not ok then
+      statusText.text = "Platform sign-in failed: " .. tostring(payload)
+      return
+    end
+    local id, token = payload:match('"id":"([^"]*)"'), payload:match('"idToken":"([^"]*)"')
+    if id and token then log_in(id, token) end
+  end)
+end
+
+function Init()
+  loginButton.onClick:AddListener(log_in_demo)
+  signInButton.onClick:AddListener(sign_in)
+  Online.On("state", on_state)
+end
+
+function OnPrepareOpen(json)
+  showing = true
+  accountText.text = "Account: " .. ACCOUNT .. "   (password: " .. PASSWORD .. ")"
+  statusText.text = ""
+end
+
+function Update()
+  if Input.GetKeyDown(Key.Return) then
+    log_in_demo()
+  elseif Input.GetKeyDown(Key.P) then
+    sign_in()
+  end
+end
+
+function OnPrepareClose()
+  showing = false
+end
+
+function OnDestroy()
+  Online.Off("state", on_state)
+end
+
+function OnBackKeyPressed()
+  K4.UIPanelManager.Instance:Close("LoginPanel")
+end
