@@ -29,6 +29,7 @@ using engine::Color32;
 using engine::Vector2;
 
 constexpr float kInv255 = 1.0f / 255.0f;  // multiplied, not divided: divisions are slow
+constexpr float kEdgeSlack = 1e-5f;       // of a barycentric weight: far below a pixel
 
 inline uint32_t pack(float r, float g, float b) {
   auto c = [](float v) { return static_cast<uint32_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
@@ -446,7 +447,9 @@ void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip
       const float cx = static_cast<float>(px) + 0.5f;
       const float w0 = t.a0 * cx + row.b0, w1 = t.a1 * cx + row.b1;
       const float w2 = 1.0f - w0 - w1;
-      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      // A centre on an edge two triangles share may round outside both; the slack takes it into
+      // each, and the stamp draws it once.
+      if (w0 < -kEdgeSlack || w1 < -kEdgeSlack || w2 < -kEdgeSlack) continue;
       const size_t pi = static_cast<size_t>(py) * columns_ + px;
       if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
       stamp_[pi] = stamp_id_;
