@@ -4,8 +4,10 @@
 // row (SGR mouse reports), each click turning it over. Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -42,9 +44,15 @@ TEST(TallButtonInTmux, ItsTopAndBottomRowsAreDrawnWholeAndBothTakeClicks) {
 
   // 14 rows are 28 units; the toggle is 6 tall around the centre, so laid out from 11 to 17 units
   // up: it shows in rows 6 to 8, every cell of them in its colour, and nowhere else.
-  const auto rows = coloured_rows(tmux);
-  ASSERT_GE(rows.size(), 10u) << tmux.screen();
   const std::string blue = "48;2;48;80;160";
+  // The frame may reach the pane in more than one read: wait (up to 15 s) for its last row of the toggle.
+  auto rows = coloured_rows(tmux);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while ((rows.size() < 10 || rows[8].find(blue) == std::string::npos) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rows = coloured_rows(tmux);
+  }
+  ASSERT_GE(rows.size(), 10u) << tmux.screen();
   const std::string half = "\xE2\x96\x80";  // a cell split between the toggle and the background
   for (int row = 0; row < 10; ++row) {
     const bool inside = row >= 6 && row <= 8;
