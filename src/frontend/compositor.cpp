@@ -12,7 +12,9 @@
 #include "engine/object/debug_lines.h"
 #include "engine/object/immediate_gui.h"
 #include "engine/object/runtime.h"
+#include "engine/render/shader_registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/cell_rows.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -27,6 +29,7 @@ using engine::Color32;
 using engine::Vector2;
 
 constexpr float kInv255 = 1.0f / 255.0f;  // multiplied, not divided: divisions are slow
+constexpr float kEdgeSlack = 1e-5f;       // of a barycentric weight: far below a pixel
 
 inline uint32_t pack(float r, float g, float b) {
   auto c = [](float v) { return static_cast<uint32_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
@@ -109,10 +112,11 @@ Compositor::Clip Compositor::clip_of(const engine::UIDrawItem& item) const {
   Clip c{0, 0, columns_, h};
   if (!item.clipped) return c;
   // Screen y grows upwards; raster rows grow downwards.
-  c.x0 = std::max(c.x0, round_half_up(item.clip.xMin()));
-  c.x1 = std::min(c.x1, round_half_up(item.clip.xMax()));
-  c.y0 = std::max(c.y0, round_half_up(static_cast<float>(h) - item.clip.yMax()));
-  c.y1 = std::min(c.y1, round_half_up(static_cast<float>(h) - item.clip.yMin()));
+  const engine::Rect clip = engine::CellRowSnap::Of(item.clip).Apply(item.clip);
+  c.x0 = std::max(c.x0, round_half_up(clip.xMin()));
+  c.x1 = std::min(c.x1, round_half_up(clip.xMax()));
+  c.y0 = std::max(c.y0, round_half_up(static_cast<float>(h) - clip.yMax()));
+  c.y1 = std::min(c.y1, round_half_up(static_cast<float>(h) - clip.yMin()));
   return c;
 }
 
@@ -130,6 +134,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
     stamp_id_ = 0;
   }
 
+  shaders_ = &engine::ShaderRegistry::of(runtime);
   list_.collect(runtime);
   for (const auto& item : list_.items()) {
     engine::Graphic* g = item.graphic;
@@ -246,9 +251,9 @@ void Compositor::draw_text(engine::Text& text, const Clip& clip) {
   const engine::Rect b = rt->worldBounds();
   const int col0 = round_half_up(b.xMin());
   const int cols = round_half_up(b.xMax()) - col0;
-  // A cell is two units tall: rows round to whole cells from the top edge down.
-  const int row0 = round_half_up((static_cast<float>(h) - b.yMax()) / 2);
-  const int rows = round_half_up((static_cast<float>(h) - b.yMin()) / 2) - row0;
+  // A cell is two units tall: rows round to whole cells by the rule images and hits follow.
+  const int row0 = to_int_clamped((static_cast<float>(h) - engine::SnapToCellEdge(b.yMax())) / 2);
+  const int rows = to_int_clamped((static_cast<float>(h) - engine::SnapToCellEdge(b.yMin())) / 2) - row0;
   const engine::TextLayout& layout = text.Layout(std::max(0, cols), std::max(0, rows));
   const Color tint = text.canvasColor();
   const bool tinted = !(tint == Color{1, 1, 1, 1});
@@ -277,9 +282,7 @@ void Compositor::draw_text(engine::Text& text, const Clip& clip) {
 
 namespace {
 
-struct Rgba {
-  float r, g, b, a;
-};
+using Rgba = engine::Color;
 
 // The barycentric weights of one raster row at x = 0, and the pixels whose centres may lie in the
 // triangle.
@@ -291,17 +294,17 @@ struct RowSpan {
 }  // namespace
 
 struct Compositor::Paint {
-  Color tint;  // the canvas colour times the material's
-  bool grey = false;
+  Color tint;                       // the canvas colour times the material's
+  void (*shade)(Color&) = nullptr;  // the material's shader on the cell raster
   const Color32* texels = nullptr;  // the main texture; null for none
   int tw = 0, th = 0;
 
   // False when the graphic is fully transparent.
-  bool take(const engine::Graphic& graphic) {
+  bool take(const engine::Graphic& graphic, const engine::ShaderRegistry& shaders) {
     tint = graphic.canvasColor();
     if (const auto& mat = graphic.material()) {
       tint = {tint.r * mat->color.r, tint.g * mat->color.g, tint.b * mat->color.b, tint.a * mat->color.a};
-      grey = mat->grey();
+      shade = shaders.FindOrDefault(mat->shaderName).cell;
     }
     if (tint.a <= 0) return false;
     const engine::Texture2D* tex = graphic.mainTexture();
@@ -322,12 +325,12 @@ struct Compositor::Paint {
     c.a *= t.a * kInv255;
   }
 
-  void tint_and_grey(Rgba& c) const {
+  void tint_and_shade(Rgba& c) const {
     c.r *= tint.r;
     c.g *= tint.g;
     c.b *= tint.b;
     c.a *= tint.a;
-    if (grey) c.r = c.g = c.b = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    if (shade) shade(c);
   }
 };
 
@@ -341,10 +344,11 @@ struct Compositor::Triangle {
   bool flat = false;  // one colour at every corner
 
   // False for a triangle without area.
-  bool place(const engine::Affine2D& m, int h, const engine::UIVertex* const (&corners)[3]) {
+  bool place(const engine::Affine2D& m, const engine::CellRowSnap& snap, int h,
+             const engine::UIVertex* const (&corners)[3]) {
     for (int k = 0; k < 3; ++k) {
       v[k] = corners[k];
-      const Vector2 w = m.apply({v[k]->position.x, v[k]->position.y});
+      const Vector2 w = snap.Apply(m.apply({v[k]->position.x, v[k]->position.y}));
       p[k] = {w.x, static_cast<float>(h) - w.y};
     }
     const float area = edge(p[0], p[1], p[2].x, p[2].y);
@@ -380,7 +384,7 @@ struct Compositor::Triangle {
   }
 
   // The colour at the point with weights w0, w1, w2: the corners' colours and uvs interpolated,
-  // then textured, tinted and greyed.
+  // then textured, tinted and shaded.
   Rgba colour(float w0, float w1, float w2, const Paint& paint) const {
     auto lerp = [&](float x, float y, float z) { return x * w0 + y * w1 + z * w2; };
     Rgba c;
@@ -396,7 +400,7 @@ struct Compositor::Triangle {
     if (paint.texels) {
       paint.texture(lerp(v[0]->uv0.x, v[1]->uv0.x, v[2]->uv0.x), lerp(v[0]->uv0.y, v[1]->uv0.y, v[2]->uv0.y), c);
     }
-    paint.tint_and_grey(c);
+    paint.tint_and_shade(c);
     return c;
   }
 };
@@ -416,15 +420,16 @@ void Compositor::draw_mesh(engine::Graphic& graphic, const Clip& clip) {
   const auto& idx = vh.indices();
   if (idx.empty()) return;
   const engine::Affine2D m = rt->localToWorld();
+  const engine::CellRowSnap snap = engine::CellRowSnap::Of(rt->worldBounds());
   Paint paint;
-  if (!paint.take(graphic)) return;
+  if (!paint.take(graphic, *shaders_)) return;
   next_stamp();
   const int n = static_cast<int>(verts.size());
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     const int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
     if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
     Triangle triangle;
-    if (!triangle.place(m, rows_ * 2, {&verts[i0], &verts[i1], &verts[i2]})) continue;
+    if (!triangle.place(m, snap, rows_ * 2, {&verts[i0], &verts[i1], &verts[i2]})) continue;
     fill_triangle(triangle, paint, clip);
   }
 }
@@ -442,7 +447,9 @@ void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip
       const float cx = static_cast<float>(px) + 0.5f;
       const float w0 = t.a0 * cx + row.b0, w1 = t.a1 * cx + row.b1;
       const float w2 = 1.0f - w0 - w1;
-      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      // A centre on an edge two triangles share may round outside both; the slack takes it into
+      // each, and the stamp draws it once.
+      if (w0 < -kEdgeSlack || w1 < -kEdgeSlack || w2 < -kEdgeSlack) continue;
       const size_t pi = static_cast<size_t>(py) * columns_ + px;
       if (stamp_[pi] == stamp_id_) continue;  // each pixel once per graphic
       stamp_[pi] = stamp_id_;

@@ -5,6 +5,9 @@
 // without one shows its pixels as "▀" (upper in the foreground, lower in the background).
 // Later graphics cover earlier ones: an image pixel of at least half opacity hides the glyph of
 // its cell. The screen is cleared to the lowest-depth UI camera's background (black without one).
+// Each graphic's rectangle, and each mask's, has its vertical edges on cell edges
+// (engine::CellRowSnap, the rule the event system's hit tests share); what a material's shader
+// does to a pixel comes from the engine's ShaderRegistry.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 
 namespace engine {
 class Graphic;
+class ShaderRegistry;
 class Runtime;
 class Text;
 }  // namespace engine
@@ -55,6 +59,7 @@ class Compositor {
   std::vector<uint32_t> stamp_;       // per pixel: the graphic that drew it last
   uint32_t stamp_id_ = 0;
   engine::UIDrawList list_;
+  const engine::ShaderRegistry* shaders_ = nullptr;  // the runtime's, while composing
 };
 
 }  // namespace kel::frontend

@@ -6,6 +6,7 @@
 
 #include "engine/content/material.h"
 #include "engine/object/debug_lines.h"
+#include "engine/render/shader_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask_2d.h"
@@ -55,7 +56,7 @@ constexpr Color kBlue{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
 
 TEST_F(Compositor, ImagesAndTextInDrawingOrder) {
   rt.CreateGameObject("Camera").AddComponent<engine::UICamera>().backgroundColor = {0.1f, 0.1f, 0.1f, 1};
-  image("Panel", *canvas, at({2, 1}, {26, 13}), kBlue);  // ends on an upper half-cell: a "▀" edge
+  image("Panel", *canvas, at({2, 1}, {26, 13}), kBlue);  // its lower edge laid out mid-row
   auto& title =
       text("Title", *canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 2}, {0, -2}}, "<color=#FFFF00>Hello</color> world");
   title.alignment = engine::TextAnchor::UpperCenter;
@@ -66,8 +67,8 @@ TEST_F(Compositor, ImagesAndTextInDrawingOrder) {
   // Text over an image takes the image as its background; "Hello" is yellow.
   EXPECT_EQ(s.at(9, 1), (Cell{U'H', 0xFFFF00, 0x0000FF}));
   EXPECT_EQ(s.at(15, 1), (Cell{U'w', 0xFFFFFF, 0x0000FF}));
-  // The panel's bottom edge is half a cell: upper pixel blue, lower pixel the background grey.
-  EXPECT_EQ(s.at(3, 7), (Cell{U'\u2580', 0x0000FF, 0x1A1A1A}));
+  // The panel's lower edge moves down to the cell edge: its last row is blue in both pixels.
+  EXPECT_EQ(s.at(3, 7), (Cell{U' ', 0x0000FF, 0x0000FF}));
   EXPECT_EQ(s.at(3, 0), (Cell{U' ', 0x1A1A1A, 0x1A1A1A}));
   // The cover hides the glyphs of the label under it.
   EXPECT_EQ(s.at(19, 3).glyph, U'a');
@@ -136,6 +137,13 @@ TEST_F(Compositor, TexturesTintsAndGreyMaterials) {
   const Cell grey = draw().at(0, 7);
   EXPECT_EQ(grey.bg, 0x4C4C4Cu);  // red in grey levels: 0.299
   EXPECT_EQ(grey.fg, 0x1D1D1Du);  // blue: 0.114
+  // The shader comes from the engine's registry: a shader the game adds draws at once, a name
+  // it does not hold draws as the default.
+  engine::ShaderRegistry::of(rt).Register({"Game/RedOnly", [](Color& c) { c.g = c.b = 0; }, {}, {}});
+  img.set_material(std::make_shared<engine::Material>("Game/RedOnly"));
+  EXPECT_EQ(draw().at(1, 7), (Cell{U'\u2580', 0xFF0000, 0x000000}));
+  img.set_material(std::make_shared<engine::Material>("Game/Unknown"));
+  EXPECT_EQ(draw().at(1, 7), (Cell{U'\u2580', 0xFFFFFF, 0x00FF00}));
 }
 
 // A behaviour that draws the same debug lines every frame, as game code would.

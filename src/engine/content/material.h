@@ -1,7 +1,7 @@
 // Materials (.mat): a shader by name, a tint, and named properties (floats, vectors or colours,
-// textures) as renderers and shaders read them. The compositor knows the shaders it can imitate on
-// a cell raster ("UI/Default", and grey shaders such as "UI/ImageGreyShader", which draw in grey
-// levels); any other name draws as the default. The file is JSON (docs/asset-formats.md):
+// textures) as renderers and shaders read them. The shader is looked up by name in the engine's
+// ShaderRegistry (engine/render) when the material is drawn; a name it does not hold draws as
+// "UI/Default". The file is JSON (docs/asset-formats.md):
 //   {"shader": "UI/Default", "color": "#FF8800",
 //    "properties": {"_Speed": 1.5, "_Tint": "#FF8800", "_Offset": [0, 1, 0, 0], "_MainTex": "atlas.png"}}
 #pragma once
@@ -24,11 +24,6 @@ class Material : public Asset {
 
   std::string shaderName;
   Color color{1, 1, 1, 1};
-
-  // True for shaders that draw in grey levels (their name has "Grey" or "Gray" in it).
-  bool grey() const {
-    return shaderName.find("Grey") != std::string::npos || shaderName.find("Gray") != std::string::npos;
-  }
 
   bool HasProperty(std::string_view name) const;
   // Reads give 0, a zero vector, white or none for a property the material does not have.

@@ -4,6 +4,7 @@
 
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/cell_rows.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -53,12 +54,14 @@ void EventSystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& results
     const UIDrawItem& it = items[i];
     Graphic* g = it.graphic;
     if (!g->raycastTarget || !g->isActiveAndEnabled() || g->destroy_pending()) continue;
-    if (it.clipped && !it.clip.contains(screen)) continue;
+    // Masks and graphics are hit where they are drawn: with their vertical edges on cell edges.
+    if (it.clipped && !CellRowSnap::Of(it.clip).Apply(it.clip).contains(screen)) continue;
     const RectTransform* rt = g->rectTransform();
     if (!rt) continue;
     const UICamera* camera = it.canvas ? it.canvas->eventCamera() : nullptr;
-    if (!RectTransformUtility::RectangleContainsScreenPoint(*rt, screen, camera)) continue;
-    if (!g->Raycast(screen, camera)) continue;
+    const Vector2 laid_out = CellRowSnap::Of(rt->worldBounds()).Unapply(screen);
+    if (!RectTransformUtility::RectangleContainsScreenPoint(*rt, laid_out, camera)) continue;
+    if (!g->Raycast(laid_out, camera)) continue;
     RaycastResult r;
     r.gameObject = &g->gameObject();
     r.graphic = g;

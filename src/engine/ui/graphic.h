@@ -61,7 +61,9 @@ class Graphic : public Behaviour {
   // The nearest enabled canvas at or above this object; nullptr when none.
   Canvas* canvas() const;
 
-  void SetVerticesDirty() { vertices_dirty_ = true; }
+  // Asks for the mesh to be built again before it is next drawn or read. Graphics that keep an
+  // invariant of their own with each rebuild (a shaped image that needs a sliced type) extend it.
+  virtual void SetVerticesDirty() { vertices_dirty_ = true; }
   void SetMaterialDirty() {}
   void SetAllDirty() { SetVerticesDirty(); }
   bool verticesDirty() const { return vertices_dirty_; }

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic_fields.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
@@ -32,21 +33,6 @@ template <>
 struct EnumNames<UICamera::ClearFlags> {
   static constexpr EnumName<UICamera::ClearFlags> values[] = {{"SolidColor", UICamera::ClearFlags::SolidColor},
                                                               {"Nothing", UICamera::ClearFlags::Nothing}};
-};
-template <>
-struct EnumNames<Image::Type> {
-  static constexpr EnumName<Image::Type> values[] = {{"Simple", Image::Type::Simple},
-                                                     {"Sliced", Image::Type::Sliced},
-                                                     {"Tiled", Image::Type::Tiled},
-                                                     {"Filled", Image::Type::Filled}};
-};
-template <>
-struct EnumNames<Image::FillMethod> {
-  static constexpr EnumName<Image::FillMethod> values[] = {{"Horizontal", Image::FillMethod::Horizontal},
-                                                           {"Vertical", Image::FillMethod::Vertical},
-                                                           {"Radial90", Image::FillMethod::Radial90},
-                                                           {"Radial180", Image::FillMethod::Radial180},
-                                                           {"Radial360", Image::FillMethod::Radial360}};
 };
 template <>
 struct EnumNames<TextAnchor> {
@@ -125,17 +111,6 @@ struct FieldCodec<ColorBlock> {
 
 namespace {
 
-// The fields every graphic has.
-template <class T>
-void graphic_fields(ComponentTypeOf<T>& type) {
-  type.template property<Color>(
-          "color", [](const T& g) { return g.color(); }, [](T& g, Color c) { g.set_color(c); })
-      .template property<std::shared_ptr<Material>>(
-          "material", [](const T& g) { return g.material(); },
-          [](T& g, std::shared_ptr<Material> m) { g.set_material(std::move(m)); })
-      .field("raycastTarget", &Graphic::raycastTarget);
-}
-
 // The fields every selectable has.
 template <class T>
 void selectable_fields(ComponentTypeOf<T>& type) {
@@ -180,20 +155,7 @@ void register_ui_components(ComponentRegistry& r) {
       .field("depth", &UICamera::depth);
 
   auto& image = r.add<Image>("engine.Image");
-  graphic_fields(image);
-  image
-      .property<std::shared_ptr<Sprite>>(
-          "sprite", [](const Image& i) { return i.sprite(); },
-          [](Image& i, std::shared_ptr<Sprite> s) { i.set_sprite(std::move(s)); })
-      .field("imageType", &Image::type)  // "type" names the component itself
-      .field("preserveAspect", &Image::preserveAspect)
-      .field("fillCenter", &Image::fillCenter)
-      .field("fillMethod", &Image::fillMethod)
-      .field("fillAmount", &Image::fillAmount)
-      .field("fillClockwise", &Image::fillClockwise)
-      .field("fillOrigin", &Image::fillOrigin)
-      .field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
-      .field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+  image_fields(image);
 
   auto& text = r.add<Text>("engine.Text");
   graphic_fields(text);
