@@ -131,11 +131,13 @@ TEST_F(DemoOnlineTest, TheFirstStartDownloadsTheNewContentLogsInAndShowsTheMap) 
 TEST_F(DemoOnlineTest, AWalkToASlimeAFightTheServerRollsAndAPurchase) {
   auto servers = Servers();
   ASSERT_EQ(servers.error(), "");
-  // The first strike's animation, four frames into the round the server rolled.
+  // The first strike, four frames into the round the server rolled (the slime's idle animation
+  // runs on while the answer travels, so the screen is read, not compared whole).
   const std::string strike = kLogIn + kToTheSlime + "after 1 key a\nwait \"FightPanel: round\"" + kLong + "\n";
   Result hit = Play(servers, strike + "after 4 quit\n", "fight-a");
   ASSERT_EQ(hit.status, 0) << hit.log;
-  EXPECT_EQ(kel::test::compare_golden("e2e/demo_online_fight.txt", hit.screen), "");
+  for (const char* shown : {"A fight in the cave", "You 30/30    The slime 12/12    You hit for 8", "> Attack (A) <"})
+    EXPECT_EQ(count(hit.screen, shown), 1) << shown << "\n" << hit.screen;
 
   // Strikes until the slime is beaten, back on the map, then the shop: the potion, paid through
   // the sandbox and confirmed by the server.
