@@ -358,3 +358,48 @@ TEST_F(K4ButtonTest, PrefabsSetEveryFieldOfTheNewComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(K4ButtonTest, ScriptsReachTheButtonsSettingsEventsAndState) {
+  K4Button& b = button();
+  auto& label =
+      kel::test::make_rect(rt, "Label", b.transform(), kel::test::fill()).gameObject().AddComponent<engine::Text>();
+  auto& go = kel::test::make_rect(rt, "Hold", *canvas, kel::test::at({20, 0}, {10, 4})).gameObject();
+  go.AddComponent<engine::Image>();
+  auto& trigger = go.AddComponent<Tolvo::LongPressEventTrigger>();
+  auto& env = *K4Engine::LuaManager::Env();
+  env.Global().Set("button", &b);
+  env.Global().Set("label", &label);
+  env.Global().Set("trigger", &trigger);
+  script(R"lua(
+    local K = host.K4Engine
+    clicks, longs = 0, 0
+    button.audioID = 21
+    button.longPressJudgeTime = 0.2
+    button.onClick:AddListener(function() clicks = clicks + 1 end)
+    assert(button.rectTransfrom == button.transform)
+    button.Images = {button.gameObject:GetComponent(host.engine.Image)}
+    button.Texts = {label}
+    assert(button.Images.Length == 1 and button.Texts[0] == label)
+    button.disableColor = host.engine.Color(0.25, 0.25, 0.25, 1)
+    button:SetState(K.ButtonState.Disable)
+    assert(button.curState == K.ButtonState.Disable)
+    assert(button.Images[0].material.shaderName == "UI/ImageGreyShader")
+    assert(label.color == button.disableColor)
+    trigger.durationThreshold = 0.1
+    trigger.itemId = 5
+    trigger.onLongPress:AddListener(function() longs = longs + trigger.itemId end)
+  )lua");
+  EXPECT_EQ(b.audioID, 21);
+  press(kOn);
+  release(kOn);
+  press({25, 2});
+  for (int i = 0; i < 6; ++i) move({25, 2});
+  script("assert(clicks == 1, clicks); assert(longs == 5, longs)");
+  const std::string error = kel::test::LuaError(env, "button:SetState(3)");
+  EXPECT_NE(error.find("the state is K4Engine.ButtonState.Normal (0) or Disable (1), not 3"), std::string::npos)
+      << error;
+}
+
+}  // namespace
