@@ -2,6 +2,9 @@
 -- then every frame. It opens the title panel and lets the initial panel go.
 local K4 = host.K4Engine
 
+-- The table K4Button must be there before the first panel's buttons are made.
+require("global/buttons")
+
 AppMain = {}
 
 function AppMain:Entrance()

@@ -13,7 +13,7 @@ end
 
 function Init()
   aboutButton.onClick:AddListener(open_about)
-  aboutButton.onClick:AddListener(play_click)
+  -- a K4Button: its click sound comes through the table K4Button (global/buttons)
   footer.text = FOOTER
 end
 
@@ -23,7 +23,7 @@ end
 function Update()
   start_music()
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
-    play_click()
+    K4Button:OnClick(100)  -- the key sounds as the button does (its audioID)
     open_about()
   elseif Input.GetKeyDown(Key.F) then
     K4.UIPanelManager.Instance:Open("FightPanel", "")
@@ -51,7 +51,7 @@ end
 -- Sound, through the sound player (made by the main component when it starts, after this panel
 -- opened) and the groups of the mixer "Sounds/b_music/AudioMixer.mixer": 1 Music, 2 Effects.
 local MUSIC, EFFECTS = 1, 2
-local TITLE_ID, CLICK_ID = 1, 100
+local TITLE_ID = 1
 local music_started = false
 
 -- Without the mixer's groups every play call fails; the demo then stays silent.
@@ -81,15 +81,4 @@ function start_music()
   if player.audioMusicSource.isPlaying and player:GetLastBackgroundMusicID() == TITLE_ID then return end
   player:PlayBackgroundMusicWithClip(TITLE_ID, MUSIC, tune)
   player:SetSoundVolumeByTime(0, 0.8, 2)
-end
-
-function play_click()
-  local player = sound_player()
-  if not player then return end
-  if player:Has(CLICK_ID) then
-    player:PlayOneShot(CLICK_ID, EFFECTS)
-  else
-    local sound = load_clip("Sounds/b_music/click.wav")
-    if sound then player:PlayOneShotWithClip(CLICK_ID, EFFECTS, sound) end
-  end
 end
