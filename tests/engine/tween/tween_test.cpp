@@ -284,3 +284,24 @@ TEST_F(Tweens, TweensThatCannotJoinASequenceAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script callback run at frame start (a web answer, say) may make the first tween of the run,
+// which adds the tweens' own frame-start hook while the hooks are being called.
+TEST(TweenManager, TheFirstTweenMayBeMadeInsideAFrameStartHook) {
+  engine::ManualClock clock;
+  engine::Runtime rt{clock};
+  float value = 0;
+  std::shared_ptr<engine::TweenerOf<float>> tween;
+  rt.add_frame_start([&] {
+    if (tween) return;
+    tween = engine::TweenManager::of(rt).To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0.2f);
+  });
+  for (int i = 0; i < 10; ++i) rt.step(1.0 / 30);
+  ASSERT_NE(tween, nullptr);
+  EXPECT_EQ(value, 1);
+  EXPECT_FALSE(tween->IsActive());
+}
+
+}  // namespace
