@@ -17,6 +17,7 @@ required=(
   libstb-dev
   libsndfile1-dev
   libsamplerate0-dev
+  libtweeny-dev
   libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei

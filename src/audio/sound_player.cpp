@@ -5,6 +5,7 @@
 
 #include "assets/k4_audio_mixer_loader.h"
 #include "engine/object/runtime.h"
+#include "engine/tween/tween_manager.h"
 
 namespace {
 constexpr int kEffect = 0;
@@ -144,11 +145,20 @@ void SoundPlayer::StopBackgroundMusic_2() {
 
 void SoundPlayer::SetSoundVolumeByTime(float startvalue, float endvalue, float time) {
   engine::AudioSource& s = music(1);
+  if (volumeFade_) volumeFade_->Kill();
   inSetSoundVolumeByTime = true;
   s.set_volume(startvalue);
+  engine::Ref<engine::AudioSource> source(&s);
+  engine::Ref<SoundPlayer> self(this);
+  volumeFade_ = engine::TweenManager::of(runtime()).To<float>([source] { return source ? source->volume() : 0.0f; },
+                                                              [source](float v) {
+                                                                if (source) source->set_volume(v);
+                                                              },
+                                                              endvalue, time);
+  volumeFade_->SetTarget(&s);
   // A fade from exactly full volume leaves the automatic fade off when it ends.
-  volumeFade_.Start(&s, startvalue, endvalue, time, [this, startvalue] {
-    if (startvalue != 1.0f) inSetSoundVolumeByTime = false;
+  volumeFade_->OnComplete([self, startvalue] {
+    if (self && startvalue != 1.0f) self->inSetSoundVolumeByTime = false;
   });
 }
 
@@ -196,12 +206,11 @@ void SoundPlayer::Awake() {
 }
 
 void SoundPlayer::Update() {
-  const float dt = static_cast<float>(runtime().time().deltaTime);
-  volumeFade_.Step(dt);
-  automaticFade(dt);
+  // The timed fade is a tween: it has advanced at the start of this frame.
+  automaticFade(static_cast<float>(runtime().time().deltaTime));
 }
 
 void SoundPlayer::OnDestroy() {
-  volumeFade_.Kill();
+  if (volumeFade_) volumeFade_->Kill();
   if (sInstance.get() == this) sInstance.reset();
 }

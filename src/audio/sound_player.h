@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "audio/volume_fade.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/audio_clip.h"
 #include "engine/content/audio_mixer.h"
 #include "engine/object/component.h"
+#include "engine/tween/tween.h"
 
 class SoundPlayer final : public engine::Behaviour {
  public:
@@ -70,8 +70,10 @@ class SoundPlayer final : public engine::Behaviour {
   void SetBGMCourse_2(float course);
   void StopBackgroundMusic_2();
 
-  // Sets channel 1 to `startvalue` and fades it to `endvalue` over `time` seconds of game time;
-  // the automatic fade waits meanwhile (and stays off after a fade that started at exactly 1).
+  // Sets channel 1 to `startvalue` and tweens it to `endvalue` over `time` seconds, with the
+  // tweening's defaults (out-quad, scaled game time); a fade still running is dropped without
+  // its end. The automatic fade waits meanwhile (and stays off after a fade that started at
+  // exactly 1).
   void SetSoundVolumeByTime(float startvalue, float endvalue, float time);
 
   void Awake() override;
@@ -88,6 +90,6 @@ class SoundPlayer final : public engine::Behaviour {
   void automaticFade(float dt);
   void fadeStep(float dt, float direction);
 
-  kel::audio::VolumeFade volumeFade_;
+  engine::TweenPtr volumeFade_;
   static inline engine::Ref<SoundPlayer> sInstance;
 };

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/audio/audio_hold.h"
 #include "engine/base/interrupt.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas_scaler.h"
@@ -85,6 +87,14 @@ void on_resize(int) { g_terminal.resized = 1; }
 void on_suspend(int) {
   const int saved_errno = errno;
   put_terminal_back();
+  // The sound card gets silence before the stop, so it does not loop its last buffer meanwhile;
+  // the wait lets the device's callback run once or twice (nanosleep is safe here).
+  engine::HoldAudioOutput(true);
+  if (engine::OpenAudioDevices() > 0) {
+    timespec wait{0, 60'000'000};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+  }
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);
@@ -92,6 +102,7 @@ void on_suspend(int) {
   ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   ::raise(SIGTSTP);                              // stops here until SIGCONT
   ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);  // as it was while this handler runs
+  engine::HoldAudioOutput(false);                // continued: what waited in the ring plays on
   struct sigaction sa {};
   sa.sa_handler = on_suspend;
   sigemptyset(&sa.sa_mask);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_hold.h"
 #include "engine/audio/audio_ring.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -110,6 +111,41 @@ TEST(DeviceAudioOutput, TheDiskDriverWritesExactlyTheSamplesSubmitted) {
   while (in.read(reinterpret_cast<char*>(&v), sizeof v)) played.push_back(v);
   // Silence while the ring was still empty, then every sample as it was sent.
   auto first = std::find_if(played.begin(), played.end(), [](float s) { return s != 0; });
+  ASSERT_GE(static_cast<size_t>(played.end() - first), sent.size());
+  EXPECT_TRUE(std::equal(sent.begin(), sent.end(), first));
+}
+
+TEST(DeviceAudioOutput, AHeldOutputGivesTheCardSilenceAndKeepsItsSamplesForLater) {
+  kel::test::TempDir dir;
+  const std::string raw = dir / "held.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  std::vector<float> sent(2400 * 2);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<float>(i % 300 + 1) / 1000.0f;
+  {
+    std::string error;
+    auto out = DeviceAudioOutput::open(48000, &error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_EQ(engine::OpenAudioDevices(), 1);
+    engine::HoldAudioOutput(true);  // as the terminal's Ctrl-Z handler does before the stop
+    out->submit(sent);
+    const int64_t wanted = out->frames_wanted(0);
+    ASSERT_TRUE(wait_for([&] { return out->held_frames() >= 4096; }));
+    EXPECT_EQ(out->frames_wanted(0), wanted);  // nothing was taken from the ring meanwhile
+    EXPECT_EQ(out->frames_played() - out->underrun_frames(), 0);
+    engine::HoldAudioOutput(false);  // continued
+    ASSERT_TRUE(wait_for([&] { return out->frames_played() - out->underrun_frames() >= 2400; }));
+  }
+  EXPECT_EQ(engine::OpenAudioDevices(), 0);
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> played;
+  float v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) played.push_back(v);
+  // Silence while held, then every sample as it was sent, none lost or repeated.
+  auto first = std::find_if(played.begin(), played.end(), [](float s) { return s != 0; });
+  ASSERT_GE(first - played.begin(), 4096 * 2);
   ASSERT_GE(static_cast<size_t>(played.end() - first), sent.size());
   EXPECT_TRUE(std::equal(sent.begin(), sent.end(), first));
 }

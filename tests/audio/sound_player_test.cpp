@@ -235,7 +235,8 @@ TEST_F(SoundPlayerTest, TimedFadesHoldChannelOneAndOnlyOneNotFromFullVolumeGives
   EXPECT_TRUE(player->inSetSoundVolumeByTime);
   EXPECT_EQ(music().volume(), 1.0f);
   for (int k = 0; k < 30; ++k) frame();
-  EXPECT_NEAR(music().volume(), 0.5f, 0.02f);
+  // Half the time with the tweening's default ease, out-quad: 1 - (1 - 0.5)^2 = 3/4 of the way.
+  EXPECT_NEAR(music().volume(), 1.0f - 0.75f, 1e-4f);
   for (int k = 0; k < 31; ++k) frame();
   EXPECT_EQ(music().volume(), 0.0f);
   EXPECT_EQ(level_of(next_block()), 0.0f);

@@ -179,6 +179,27 @@ TEST_F(DemoTest, TheTitleTuneFadesInAndEnterClicksOverIt) {
   EXPECT_GT(peak(60, 63), 2 * peak(45, 55));  // the click
 }
 
+// A click on the title's button (a K4Button) reports to the scripts' table K4Button, which plays
+// the button's sound: the same click over the tune as the Enter key gives.
+TEST_F(DemoTest, AClickOnAK4ButtonPlaysItsSoundThroughTheScripts) {
+  const std::string file = *dir_ / "button.wav";
+  Result r = Run(90, "frame 60 click 40 15\n", " --audio-out " + quoted(file));
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(count(r.log, "2222开启UI : AboutPanel"), 1) << r.log;
+  const auto bytes = engine::read_file(file);
+  ASSERT_TRUE(bytes);
+  auto decoded = engine::decode_audio_clip("button.wav", *bytes);
+  auto clip = std::dynamic_pointer_cast<engine::AudioClip>(decoded.asset);
+  ASSERT_TRUE(clip) << decoded.error;
+  auto peak = [&](int from, int to) {
+    float p = 0;
+    for (size_t i = static_cast<size_t>(from) * 3200; i < static_cast<size_t>(to) * 3200; ++i)
+      p = std::max(p, std::abs(clip->data()[i]));
+    return p;
+  };
+  EXPECT_GT(peak(60, 63), 2 * peak(45, 55));  // the click
+}
+
 // --audio device takes the sound card, here SDL's dummy driver; when none opens the game runs
 // silent after one warning.
 TEST_F(DemoTest, TheAudioDeviceOrOneWarningWhenNoneOpens) {

@@ -85,4 +85,50 @@ TEST(KelRunInTmux, CtrlZStopsTheGameFgRedrawsItAndCtrlQQuits) {
   EXPECT_EQ(kel_state(), "none") << "Ctrl-Q quits: " << tmux.screen();
 }
 
+#if KEL_HAVE_SDL
+// The same with a sound device (SDL's disk driver, which writes what the card would play into a
+// file at the card's pace): nothing reaches it while the game is stopped, and it plays on after fg.
+TEST(KelRunInTmux, CtrlZHoldsTheSoundDeviceAndFgLetsItPlayOn) {
+  if (run_process({"sh", "-c", "command -v tmux"}).exit_code != 0) GTEST_SKIP() << "tmux is not installed";
+  kel::test::TempPackage scratch;
+  Tmux tmux(scratch.file("tmux.sock"));
+  const std::string package = std::string(KEL_TEST_FIXTURES) + "/frontend/package";
+  const std::string sound = scratch.file("card.raw");
+  auto started =
+      tmux.run({"new-session", "-d", "-s", "kel", "-x", "50", "-y", "14", "bash", "--norc", "--noprofile", "-i"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  tmux.run({"send-keys", "-t", "kel", "-l",
+            "PS1='ready> '; SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' '" + std::string(KEL_BINARY) +
+                "' run '" + package + "' --frontend terminal --audio device\n"});
+  ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
+  auto size = [&] {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(sound, ec);
+    return ec ? uintmax_t{0} : n;
+  };
+  auto grows = [&] {
+    const uintmax_t before = size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (size() == before && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return size() > before;
+  };
+  ASSERT_TRUE(grows()) << "the device plays: " << tmux.screen();
+
+  tmux.run({"send-keys", "-t", "kel", "C-z"});
+  ASSERT_TRUE(tmux.wait_for("Stopped")) << tmux.screen();
+  const uintmax_t stopped = size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(size(), stopped) << "nothing is played while stopped";
+
+  tmux.run({"send-keys", "-t", "kel", "-l", "fg\n"});
+  ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
+  EXPECT_TRUE(grows()) << "the device plays on after fg";
+  tmux.run({"send-keys", "-t", "kel", "C-q"});
+  // Only the shell, back once kel has quit, works this sum out.
+  tmux.run({"send-keys", "-t", "kel", "-l", "echo quit-$((40 + 2))\n"});
+  EXPECT_TRUE(tmux.wait_for("quit-42")) << tmux.screen();
+}
+#endif
+
 }  // namespace

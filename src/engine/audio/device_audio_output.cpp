@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/audio/audio_hold.h"
 #include "engine/base/logger.h"
 
 #if KEL_HAVE_SDL
@@ -127,6 +128,7 @@ std::unique_ptr<DeviceAudioOutput> DeviceAudioOutput::open(int rate, std::string
       new DeviceAudioOutput(device, got.freq, got.samples, driver ? driver : "unknown"));
   *holder = out.get();
   out->holder_ = std::move(holder);
+  detail::CountAudioDevice(1);
   api.PauseAudioDevice(device, 0);
   return out;
 }
@@ -143,6 +145,7 @@ DeviceAudioOutput::~DeviceAudioOutput() {
   // Closing waits for a running callback to return.
   sdl().CloseAudioDevice(device_);
   sdl().QuitSubSystem(SDL_INIT_AUDIO);
+  detail::CountAudioDevice(-1);
 }
 
 void DeviceAudioOutput::set_paused(bool paused) { sdl().PauseAudioDevice(device_, paused ? 1 : 0); }
@@ -150,6 +153,11 @@ void DeviceAudioOutput::set_paused(bool paused) { sdl().PauseAudioDevice(device_
 void DeviceAudioOutput::callback(void* user, uint8_t* stream, int bytes) {
   DeviceAudioOutput* self = *static_cast<DeviceAudioOutput**>(user);
   std::span<float> out(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
+  if (AudioOutputHeld()) {  // suspended (Ctrl-Z): silence, and the ring keeps what waits
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (self) self->held_.fetch_add(static_cast<int64_t>(out.size() / kChannels), std::memory_order_relaxed);
+    return;
+  }
   const size_t got = self ? self->ring_.read(out) : 0;
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), 0.0f);
   if (!self) return;

@@ -35,6 +35,8 @@ class DeviceAudioOutput final : public AudioOutput {
   // empty (both counted by the callback thread).
   int64_t frames_played() const { return played_.load(std::memory_order_relaxed); }
   int64_t underrun_frames() const { return underruns_.load(std::memory_order_relaxed); }
+  // Sample frames the device got as silence while the output was held (audio_hold.h).
+  int64_t held_frames() const { return held_.load(std::memory_order_relaxed); }
   int64_t target_frames() const { return target_frames_; }
 
  private:
@@ -50,6 +52,7 @@ class DeviceAudioOutput final : public AudioOutput {
   std::unique_ptr<DeviceAudioOutput*> holder_;
   std::atomic<int64_t> played_{0};
   std::atomic<int64_t> underruns_{0};
+  std::atomic<int64_t> held_{0};
 };
 
 }  // namespace engine

@@ -306,7 +306,12 @@ void Runtime::frame() {
 
   if (frontend_) frontend_->poll_input(input_);
   input_.begin_frame();
-  for (size_t i = 0; i < frame_start_.size(); ++i) frame_start_[i]();
+  // Each hook is called from a copy: a hook may add hooks (a script callback that makes the first
+  // tween adds the tweens' hook), and the list may move meanwhile.
+  for (size_t i = 0; i < frame_start_.size(); ++i) {
+    auto hook = frame_start_[i];
+    hook();
+  }
 
   // Start of behaviours that became live since the last frame, including ones their Start adds.
   for (size_t i = 0; i < pending_start_.size(); ++i) {

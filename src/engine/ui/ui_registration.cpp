@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/color_block_codec.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_fields.h"
 #include "engine/ui/image.h"
@@ -69,44 +70,6 @@ struct EnumNames<ScrollRect::MovementType> {
       {"Unrestricted", ScrollRect::MovementType::Unrestricted},
       {"Elastic", ScrollRect::MovementType::Elastic},
       {"Clamped", ScrollRect::MovementType::Clamped}};
-};
-
-namespace {
-
-struct ColorBlockFields {
-  static const FieldTable<ColorBlock>& table() {
-    static const FieldTable<ColorBlock> t = [] {
-      FieldTable<ColorBlock> f;
-      f.field("normalColor", &ColorBlock::normalColor)
-          .field("highlightedColor", &ColorBlock::highlightedColor)
-          .field("pressedColor", &ColorBlock::pressedColor)
-          .field("selectedColor", &ColorBlock::selectedColor)
-          .field("disabledColor", &ColorBlock::disabledColor)
-          .field("colorMultiplier", &ColorBlock::colorMultiplier)
-          .field("fadeDuration", &ColorBlock::fadeDuration);
-      return f;
-    }();
-    return t;
-  }
-};
-
-}  // namespace
-
-template <>
-struct FieldCodec<ColorBlock> {
-  static bool read(const Json& j, ColorBlock& out, ReadContext& ctx) {
-    if (!j.is_object()) {
-      ctx.error("expected an object of colours, " + detail::got(j));
-      return false;
-    }
-    return ColorBlockFields::table().read(j, out, ctx);
-  }
-  static Json write(const ColorBlock& v, WriteContext& ctx) {
-    Json j = Json::object();
-    ColorBlockFields::table().write(v, j, ctx);
-    return j;
-  }
-  static void copy(const ColorBlock& from, ColorBlock& to, CopyContext&) { to = from; }
 };
 
 namespace {

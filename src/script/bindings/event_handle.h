@@ -28,6 +28,14 @@ struct EventHandle {
   }
 };
 
+}  // namespace kel::bindings
+
+// Handles of events without arguments cross by value wherever they are bound (buttons, toggles,
+// long-press triggers); the handles of other event kinds are marked where they are bound.
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<>);
+
+namespace kel::bindings {
+
 // The callable a Lua function becomes as a listener; kept so it can be found again.
 template <class... Args>
 struct ScriptListener {

@@ -26,7 +26,6 @@
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);
-KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<>);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<bool>);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<engine::Vector2>);
 

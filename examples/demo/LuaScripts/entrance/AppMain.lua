@@ -3,6 +3,9 @@
 local K4 = host.K4Engine
 local Online = require("game.online")
 
+-- The table K4Button must be there before the first panel's buttons are made.
+require("global/buttons")
+
 AppMain = {}
 
 -- A lost game server shows the reconnect prompt until the connection is back.

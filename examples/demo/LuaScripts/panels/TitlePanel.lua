@@ -14,7 +14,7 @@ end
 
 function Init()
   aboutButton.onClick:AddListener(open_about)
-  aboutButton.onClick:AddListener(play_click)
+  -- a K4Button: its click sound comes through the table K4Button (global/buttons)
   footer.text = FOOTER
 end
 
@@ -36,10 +36,10 @@ function Update()
   start_music()
   if covered() then return end
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
-    play_click()
+    K4Button:OnClick(100)  -- the key sounds as the buttons do (their audioID)
     K4.UIPanelManager.Instance:Open("LoginPanel", "")
   elseif Input.GetKeyDown(Key.A) then
-    play_click()
+    K4Button:OnClick(100)
     open_about()
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
@@ -63,7 +63,7 @@ end
 -- Sound, through the sound player (made by the main component when it starts, after this panel
 -- opened) and the groups of the mixer "Sounds/b_music/AudioMixer.mixer": 1 Music, 2 Effects.
 local MUSIC, EFFECTS = 1, 2
-local TITLE_ID, CLICK_ID = 1, 100
+local TITLE_ID = 1
 local music_started = false
 
 -- Without the mixer's groups every play call fails; the demo then stays silent.
@@ -93,15 +93,4 @@ function start_music()
   if player.audioMusicSource.isPlaying and player:GetLastBackgroundMusicID() == TITLE_ID then return end
   player:PlayBackgroundMusicWithClip(TITLE_ID, MUSIC, tune)
   player:SetSoundVolumeByTime(0, 0.8, 2)
-end
-
-function play_click()
-  local player = sound_player()
-  if not player then return end
-  if player:Has(CLICK_ID) then
-    player:PlayOneShot(CLICK_ID, EFFECTS)
-  else
-    local sound = load_clip("Sounds/b_music/click.wav")
-    if sound then player:PlayOneShotWithClip(CLICK_ID, EFFECTS, sound) end
-  end
 end
