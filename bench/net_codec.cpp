@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -34,7 +35,56 @@
 #include "tasks/qn_mono_task_mgr.h"
 #include "tasks/qn_mono_task_mono.h"
 
+// Every heap allocation of the process (the host's, libc's and the interpreter's, on any thread)
+// is counted here while counting is on: the C allocator's entry points, forwarded to glibc's own.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+}
 namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int64_t> g_heap_allocations{0};
+void count_allocation() {
+  if (g_counting.load(std::memory_order_relaxed)) g_heap_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+extern "C" {
+void* malloc(size_t n) {
+  count_allocation();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  count_allocation();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  if (n) count_allocation();
+  return __libc_realloc(p, n);
+}
+}
+
+namespace {
+
+// Counts the heap allocations of one measured batch.
+struct AllocationCount {
+  int64_t allocations = 0, items = 0;
+  template <class F>
+  void during(int64_t n_items, F&& f) {
+    const int64_t before = g_heap_allocations.load();
+    g_counting = true;
+    f();
+    g_counting = false;
+    allocations += g_heap_allocations.load() - before;
+    items += n_items;
+  }
+  std::string note() const {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.3g heap allocations per message (all threads, the interpreter's too)",
+                  items ? static_cast<double>(allocations) / static_cast<double>(items) : 0.0);
+    return buf;
+  }
+};
 
 using QNBasicProtocolPack::QNBytes;
 using QNBasicProtocolPack::QNProtocolBuf;
@@ -399,15 +449,22 @@ KEL_PAIR({.name = "net.client_delivery",
           .make = [] {
             auto floor = std::make_shared<LoopbackFloor>();
             auto path = std::make_shared<ClientDelivery>();
+            auto count = std::make_shared<AllocationCount>();
             return Sides{.floor =
                              [floor](int64_t n) {
                                for (int64_t i = 0; i < n; ++i) floor->batch();
                              },
                          .path =
-                             [path](int64_t n) {
-                               for (int64_t i = 0; i < n; ++i) path->batch();
+                             [path, count](int64_t n) {
+                               count->during(n * kFrames, [&] {
+                                 for (int64_t i = 0; i < n; ++i) path->batch();
+                               });
                              },
-                         .note = [floor, path] { return failed_note(floor->failed || path->client->failed); }};
+                         .note =
+                             [floor, path, count] {
+                               const std::string failed = failed_note(floor->failed || path->client->failed);
+                               return failed.empty() ? count->note() : failed;
+                             }};
           }});
 
 // The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
@@ -476,15 +533,22 @@ KEL_PAIR({.name = "net.script_delivery",
           .make = [] {
             auto floor = std::make_shared<LoopbackFloor>();
             auto path = std::make_shared<ScriptDelivery>();
+            auto count = std::make_shared<AllocationCount>();
             return Sides{.floor =
                              [floor](int64_t n) {
                                for (int64_t i = 0; i < n; ++i) floor->batch();
                              },
                          .path =
-                             [path](int64_t n) {
-                               for (int64_t i = 0; i < n; ++i) path->batch();
+                             [path, count](int64_t n) {
+                               count->during(n * kFrames, [&] {
+                                 for (int64_t i = 0; i < n; ++i) path->batch();
+                               });
                              },
-                         .note = [floor, path] { return failed_note(floor->failed || path->failed()); }};
+                         .note =
+                             [floor, path, count] {
+                               const std::string failed = failed_note(floor->failed || path->failed());
+                               return failed.empty() ? count->note() : failed;
+                             }};
           }});
 
 }  // namespace

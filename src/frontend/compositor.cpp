@@ -98,10 +98,10 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1, double w, doub
 
 uint32_t Compositor::background(engine::Runtime& runtime) const {
   const engine::UICamera* best = nullptr;
-  for (auto* camera : runtime.FindObjectsOfType<engine::UICamera>()) {
-    if (!camera->isActiveAndEnabled() || camera->clearFlags != engine::UICamera::ClearFlags::SolidColor) continue;
+  runtime.ForEachObjectOfType<engine::UICamera>([&](const engine::UICamera* camera) {
+    if (!camera->isActiveAndEnabled() || camera->clearFlags != engine::UICamera::ClearFlags::SolidColor) return;
     if (!best || camera->depth < best->depth) best = camera;
-  }
+  });
   if (!best) return 0x000000;
   const Color c = best->backgroundColor;
   return pack(c.r, c.g, c.b);

@@ -40,12 +40,19 @@ class FrameSplitter {
   // of an incomplete frame to the front. Throws FrameError for a length out of bounds.
   template <class OnFrame>
   void split(OnFrame&& onFrame) {
+    splitViews(
+        [&](std::span<const std::uint8_t> body) { onFrame(QNBasicProtocolPack::QNBytes(body.begin(), body.end())); });
+  }
+  // The same with each body as a view into the buffer, valid during the call (the caller chooses
+  // where the bytes go).
+  template <class OnFrame>
+  void splitViews(OnFrame&& onFrame) {
     std::size_t off = 0;
     const std::uint8_t* data = _m_bBuf.get();
     while (off + 4 <= _m_iCount) {
       const std::int32_t len = _lengthAt(off);
       if (off + 4 + static_cast<std::size_t>(len) > _m_iCount) break;
-      onFrame(QNBasicProtocolPack::QNBytes(data + off + 4, data + off + 4 + len));
+      onFrame(std::span<const std::uint8_t>(data + off + 4, static_cast<std::size_t>(len)));
       off += 4 + static_cast<std::size_t>(len);
     }
     _compact(off);

@@ -32,9 +32,7 @@ IKELGC2USDispatcher& KELGSClient::_dispatcher() {
   return *_lua_dispatcher;
 }
 
-void KELGSClient::receiveMes(QNBytes _mes) {
-  _dispatcher().ReciveMessage(std::make_shared<QNBasicProtocolPack::QNProtocolBuf>(std::move(_mes)));
-}
+void KELGSClient::receiveMes(QNBytes _mes) { _dispatcher().ReciveMessage(messagePool()->Wrap(std::move(_mes))); }
 void KELGSClient::InitFail() { _dispatcher().GS_InitFail(); }
 void KELGSClient::ConnectFail() { _dispatcher().GS_ConnectFail(); }
 void KELGSClient::LoginFail() { _dispatcher().GS_LoginFail(); }

@@ -34,9 +34,7 @@ IKELLS2GCDispatcher& KELLSClient::_dispatcher() {
   return *_lua_dispatcher;
 }
 
-void KELLSClient::receiveMes(QNBytes _mes) {
-  _dispatcher().ReciveMessage(std::make_shared<QNBasicProtocolPack::QNProtocolBuf>(std::move(_mes)));
-}
+void KELLSClient::receiveMes(QNBytes _mes) { _dispatcher().ReciveMessage(messagePool()->Wrap(std::move(_mes))); }
 void KELLSClient::InitFail() { _dispatcher().LS_InitFail(); }
 void KELLSClient::ConnectFail() { _dispatcher().LS_ConnectFail(); }
 void KELLSClient::LoginFail() { _dispatcher().LS_LoginFail(); }

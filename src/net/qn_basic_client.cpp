@@ -252,6 +252,7 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<kel::net::TcpConnection
   try {
     kel::net::FrameSplitter splitter(2 * static_cast<std::size_t>(_m_iBufLen), _m_iMaxFrameSize,
                                      static_cast<std::size_t>(_m_iBufLen));
+    std::vector<QNBytes> spareArrays;  // this thread's share of the pool's arrays
     initSendThread();
     BasicServer::C2S_BasicClientVerifyInfo verify(_m_iClientType, _m_sUserName, _m_sUserPassword, _m_sCustomMsg);
     sendMes(verify.makePackage());
@@ -275,7 +276,8 @@ void _AQNBasicClient::_receiveLoop(const std::shared_ptr<kel::net::TcpConnection
       const std::size_t n = conn->readSome(room);
       if (n == 0) break;
       splitter.commit(n);
-      splitter.split([this](QNBytes&& body) { _onReceiveMes(std::move(body)); });
+      splitter.splitViews(
+          [&](std::span<const std::uint8_t> body) { _onReceiveMes(_m_messagePool->Take(body, spareArrays)); });
       _flushReceived();
     }
     if (!_m_bExit.exchange(true)) _onDisconnect(DisconnectReason::DATA_EMPTY);

@@ -25,6 +25,7 @@
 #include "net/client_stat.h"
 #include "net/disconnect_reason.h"
 #include "net/frame_splitter.h"
+#include "net/message_pool.h"
 #include "net/qn_protocol_structure.h"
 #include "net/tcp_connection.h"
 
@@ -80,6 +81,9 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::shared_ptr<kel::net::TcpConnection> getConnectClient() const;
   ClientStat getClientStat() const { return _m_eClientStat.load(); }
   std::int32_t getBufLen() const { return _m_iBufLen; }
+  // Where the bodies' arrays come from; a receiveMes that wraps its body here hands the memory
+  // back for the next bodies when the message is let go.
+  const std::shared_ptr<kel::net::MessagePool>& messagePool() const { return _m_messagePool; }
 
   // Settings, read when login() starts the connection.
   // Frames announcing more than this many bytes end the connection (READING_ERROR) unread.
@@ -151,6 +155,7 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::atomic<bool> _m_bLoggedOut{false};  // bodies still queued are dropped
   std::vector<QNBytes> _m_lFinalMsgList;   // the main thread's, for delivery before Disconnect
   std::shared_ptr<QNBasicClientMesDealMonoTask> _m_mesDealTask;
+  const std::shared_ptr<kel::net::MessagePool> _m_messagePool = kel::net::MessagePool::Make();
   std::shared_ptr<kel::net::TcpConnectAttempt> _m_connectAttempt;  // under _m_connLock
 
   mutable std::mutex _m_connLock;

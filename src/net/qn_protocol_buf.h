@@ -50,6 +50,8 @@ class QNProtocolBuf {
   std::int64_t getLong() { return QNProtocolCommon::getLong(bytes(), _m_iReadPos); }
   double getDouble() { return QNProtocolCommon::getDouble(bytes(), _m_iReadPos); }
   std::optional<std::string> getString() { return QNProtocolCommon::getString(bytes(), _m_iReadPos); }
+  // The string's bytes as they stand in the array (valid while it is), UTF-8 unchecked.
+  std::optional<std::string_view> getStringBytes() { return QNProtocolCommon::getStringBytes(bytes(), _m_iReadPos); }
   // A new array of the block's bytes; none for a count of 0 or less.
   std::optional<QNBytes> getByteBuffer();
 

@@ -73,6 +73,13 @@ double QNProtocolCommon::getDouble(std::span<const std::uint8_t> _buf, std::int3
 }
 
 std::optional<std::string> QNProtocolCommon::getString(std::span<const std::uint8_t> _buf, std::int32_t& _idx) {
+  const std::optional<std::string_view> raw = getStringBytes(_buf, _idx);
+  if (!raw) return std::nullopt;
+  return QNProtocolBuf::g_EncodingObj.GetString({reinterpret_cast<const std::uint8_t*>(raw->data()), raw->size()});
+}
+
+std::optional<std::string_view> QNProtocolCommon::getStringBytes(std::span<const std::uint8_t> _buf,
+                                                                 std::int32_t& _idx) {
   const std::int32_t start = _idx;
   const std::int32_t n = getShort(_buf, _idx);
   if (n <= 0) return std::nullopt;
@@ -83,7 +90,7 @@ std::optional<std::string> QNProtocolCommon::getString(std::span<const std::uint
                                   " runs past the end (" + std::to_string(left) + " bytes left at position " +
                                   std::to_string(start + 2) + ")");
   }
-  std::string text = QNProtocolBuf::g_EncodingObj.GetString(_buf.subspan(static_cast<std::size_t>(_idx), n));
+  const std::string_view text(reinterpret_cast<const char*>(_buf.data()) + _idx, static_cast<std::size_t>(n));
   _idx += n;
   return text;
 }

@@ -36,6 +36,9 @@ class QNProtocolCommon {
   // A count of 0 or less reads as none (an empty string reads back as none), `_idx` after the
   // count. A count that runs past the end raises kel::net::ProtocolError and leaves `_idx` unchanged.
   static std::optional<std::string> getString(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
+  // The string's bytes as they stand in `_buf` (not checked as UTF-8), with the same reads and
+  // errors as getString; for readers that check the text themselves and copy it once.
+  static std::optional<std::string_view> getStringBytes(std::span<const std::uint8_t> _buf, std::int32_t& _idx);
 
   // Bytes the zip form takes, tag included: 2, 3 or 5 (int); 2, 3, 5 or 9 (long).
   static std::int32_t GetIntZipSize(std::int32_t _num);

@@ -115,6 +115,49 @@ TEST_F(KelClientTest, AGameServerConversationRunsThroughTheScriptsDispatcher) {
   )lua");
 }
 
+TEST_F(KelClientTest, EveryMessageIsANewBufferWhileTheMemoryOfReleasedOnesIsReused) {
+  constexpr int kMessages = 80;
+  TcpTestServer server([&](TcpPeer& p) {
+    p.readFrame();
+    p.send(framed(verify_result(5, "hi")));
+    Bytes all;
+    for (int i = 0; i < kMessages; ++i) {
+      const std::string text = "text-" + std::to_string(i);
+      all = cat({all, framed(cat({be32(static_cast<std::uint32_t>(i)),
+                                  {0, static_cast<std::uint8_t>(text.size())},
+                                  text_bytes(text)}))});
+    }
+    p.send(all);
+    p.waitClosedByClient();
+  });
+  run(R"lua(
+    kept, seen, count = {}, {}, 0
+    function KELGC2USProtocolDispather:ReciveMessage(buf)
+      assert(buf:getCurPos() == 0, "a received buffer starts at its first byte")
+      local i, s = buf:getInt(), buf:getString()
+      assert(s == "text-" .. i, "message " .. i .. " reads " .. tostring(s))
+      assert(not seen[buf], "message " .. i .. " came in a buffer a script still holds")
+      if i % 4 == 0 then kept[i], seen[buf] = buf, true end
+      count = count + 1
+      collectgarbage()  -- the buffers not kept go now, and their memory serves the next messages
+    end
+    host.KELGSClient.login("127.0.0.1", )lua" +
+      std::to_string(server.port()) + R"lua(, 3, "1", "t")
+  )lua");
+  track();
+  ASSERT_TRUE(pumpUntil([&] { return K4Engine::LuaManager::Global().Get<int>("count") == kMessages; })) << events();
+  run(R"lua(
+    local n = 0
+    for i, buf in pairs(kept) do
+      buf:resetPosition()
+      assert(buf:getInt() == i and buf:getString() == "text-" .. i, "kept message " .. i .. " changed")
+      n = n + 1
+    end
+    assert(n == 20, n .. " kept")
+  )lua");
+  EXPECT_GT(KELGSClient::Instance()->messagePool()->spareBlocks(), 0u) << "released buffers come back for reuse";
+}
+
 TEST_F(KelClientTest, TheLoginServerSendsAllSixValuesAndReportsTheEnd) {
   TcpTestServer server([&](TcpPeer& p) {
     EXPECT_EQ(p.readFrame(),

@@ -80,6 +80,9 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool include_inactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const;
+  // Calls f(T*) for each of them, in the same order, allocating nothing.
+  template <class T, class F>
+  void ForEachComponentInChildren(bool include_inactive, F&& f) const;
 
  private:
   friend class Transform;
@@ -119,16 +122,21 @@ T* GameObject::GetComponentInChildren(bool include_inactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool include_inactive) const {
   std::vector<T*> out;
+  ForEachComponentInChildren<T>(include_inactive, [&](T* t) { out.push_back(t); });
+  return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponentInChildren(bool include_inactive, F&& f) const {
   auto visit = [&](const GameObject& go, auto& self) -> void {
     if (!include_inactive && !go.active_in_hierarchy_) return;
     for (const auto& c : go.components_) {
       if (c->destroy_pending()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) f(t);
     }
     for (const auto& child : go.children_) self(*child, self);
   };
   visit(*this, visit);
-  return out;
 }
 
 }  // namespace engine

@@ -127,7 +127,9 @@ bool RoutineScheduler::ready(const RoutineState& s) const {
 void RoutineScheduler::tick() {
   const size_t n = routines_.size();  // routines started during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
-    auto state = routines_[i];
+    // Not a copy of the shared pointer: the list only grows during the pass (erased below), so it
+    // keeps every state alive, wherever a start moves the pointers.
+    RoutineState* state = routines_[i].get();
     if (state->finished) continue;
     auto* owner = state->owner.get();
     if (!owner || owner->destroy_pending() || !owner->gameObject().activeInHierarchy()) {

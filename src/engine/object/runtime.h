@@ -87,6 +87,20 @@ class Runtime {
   std::vector<Scene*> scenes() const;
   // Destroys the open scenes' objects at once (not the survivors) and opens `scene` instead.
   Scene& ReplaceScenes(std::unique_ptr<Scene> scene);
+  // Calls f(T*) for the components FindObjectsOfType lists, in its order, allocating nothing (for
+  // the per-frame passes); f must not add or remove objects.
+  template <class T, class F>
+  void ForEachObjectOfType(F&& f) const {
+    for (const auto& scene : scenes_)
+      for (const auto& root : scene->roots()) root->template ForEachComponentInChildren<T>(true, f);
+    for (const auto& root : dont_destroy_->roots()) root->template ForEachComponentInChildren<T>(true, f);
+  }
+  // Calls f(Scene&) for each scene scenes() lists, allocating nothing.
+  template <class F>
+  void ForEachScene(F&& f) const {
+    for (const auto& scene : scenes_) f(*scene);
+    f(*dont_destroy_);
+  }
   // Every live component of type T in the open scenes (inactive objects included).
   template <class T>
   std::vector<T*> FindObjectsOfType() const {

@@ -18,17 +18,11 @@ Rect intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-struct Walker {
-  struct Staged {
-    UIDrawItem item;
-    size_t group;
-  };
-  struct Group {
-    Canvas* canvas;
-    int32_t order;
-  };
-  std::vector<Group> groups;
-  std::vector<Staged> staged;
+}  // namespace
+
+struct UIDrawList::Walker {
+  std::vector<Group>& groups;
+  std::vector<Staged>& staged;
 
   void visit(GameObject& go, long group, Rect clip, bool clipped) {
     if (!go.activeSelf() || go.destroy_pending()) return;
@@ -59,7 +53,7 @@ struct Walker {
         if (c->destroy_pending()) continue;
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->enabled() || hide_own) continue;
-        staged.push_back({{g, groups[group].canvas, clip, clipped}, static_cast<size_t>(group)});
+        staged.push_back({{g, groups[group].canvas, clip, clipped}, static_cast<size_t>(group), staged.size()});
       }
       if (clips && rt) {
         const Rect bounds = rt->worldBounds();
@@ -72,23 +66,24 @@ struct Walker {
   }
 };
 
-}  // namespace
-
 void UIDrawList::collect(Runtime& runtime) {
-  Walker w;
-  for (Scene* scene : runtime.scenes()) {
-    const auto& roots = scene->roots();
+  groups_.clear();
+  staged_.clear();
+  Walker w{groups_, staged_};
+  runtime.ForEachScene([&](Scene& scene) {
+    const auto& roots = scene.roots();
     for (size_t i = 0; i < roots.size(); ++i) w.visit(*roots[i], -1, {}, false);
-  }
+  });
   // Groups sort by order, ties in the order they were met; items keep their order in a group.
-  std::stable_sort(w.staged.begin(), w.staged.end(), [&](const Walker::Staged& a, const Walker::Staged& b) {
-    const int32_t oa = w.groups[a.group].order, ob = w.groups[b.group].order;
+  std::sort(staged_.begin(), staged_.end(), [&](const Staged& a, const Staged& b) {
+    const int32_t oa = groups_[a.group].order, ob = groups_[b.group].order;
     if (oa != ob) return oa < ob;
-    return a.group < b.group;
+    if (a.group != b.group) return a.group < b.group;
+    return a.seq < b.seq;
   });
   items_.clear();
-  items_.reserve(w.staged.size());
-  for (const auto& s : w.staged) items_.push_back(s.item);
+  items_.reserve(staged_.size());
+  for (const auto& s : staged_) items_.push_back(s.item);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 // RectTransform's layout into its fields (RectTransform::SyncLayout), top down.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -25,11 +27,24 @@ struct UIDrawItem {
 
 class UIDrawList {
  public:
+  // Allocates nothing once its lists have grown to the scene's size.
   void collect(Runtime& runtime);
   const std::vector<UIDrawItem>& items() const { return items_; }
 
  private:
+  struct Walker;
+  struct Group {
+    Canvas* canvas;
+    int32_t order;
+  };
+  struct Staged {
+    UIDrawItem item;
+    size_t group;
+    size_t seq;  // the order it was met in, for a sort that keeps ties in place without a buffer
+  };
   std::vector<UIDrawItem> items_;
+  std::vector<Group> groups_;  // collect's, kept for their capacity
+  std::vector<Staged> staged_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/base/logger.h"
 #include "engine/base/strings.h"
 #include "engine/object/runtime.h"
+#include "engine/web/local_file_read.h"
 #include "engine/web/web_request_curl.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ using SteadyClock = std::chrono::steady_clock;
 // must not reach it. Constant-initialised, so it outlives every destructor.
 enum class QueueState { NotMade, Alive, Gone };
 QueueState g_queue_state = QueueState::NotMade;
+
+double now_seconds() { return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count(); }
 
 double seconds_since(SteadyClock::time_point t) {
   return std::chrono::duration<double>(SteadyClock::now() - t).count();
@@ -163,14 +166,30 @@ WebRequestQueue& WebRequestQueue::instance() {
   return queue;
 }
 
-WebRequestQueue::WebRequestQueue() {
-  detail::curl_global_once();
-  multi_ = curl_multi_init();
-  g_queue_state = QueueState::Alive;
+// A file being read for a request: begun (status and length handed on), or ended by an abort or
+// a refusal, with the outcome finish_file gives the request.
+struct WebRequestQueue::FileServe {
+  std::shared_ptr<WebRequest> request;
+  detail::LocalFileRead read;
+  bool started = false;
+  bool aborted = false;
+  WebRequestResult result = WebRequestResult::Success;
+  std::string error{};
+};
+
+WebRequestQueue::WebRequestQueue() { g_queue_state = QueueState::Alive; }
+
+void* WebRequestQueue::multi() {
+  if (!multi_) {
+    detail::curl_global_once();
+    multi_ = curl_multi_init();
+  }
+  return multi_;
 }
 
 WebRequestQueue::~WebRequestQueue() {
   g_queue_state = QueueState::Gone;
+  files_.clear();
   for (auto& r : active_) {
     if (r->transfer_ && r->transfer_->easy) curl_multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
     r->transfer_.reset();
@@ -210,11 +229,22 @@ void WebRequestQueue::fail_unstarted(std::shared_ptr<WebRequest> request, const 
 }
 
 void WebRequestQueue::start_waiting() {
-  auto* multi = static_cast<CURLM*>(multi_);
   while (active_.size() < max_active_ && !waiting_.empty()) {
     std::shared_ptr<WebRequest> r = waiting_.front();
     waiting_.erase(waiting_.begin());
     if (r->isDone()) continue;
+    if (r->method_ == "GET" && detail::is_file_url(r->url_)) {
+      if (auto read = detail::LocalFileRead::Open(r->url_, r->receive_buffer_size_)) {
+        if (!r->handler_) r->handler_ = std::make_shared<DownloadHandlerBuffer>();
+        files_.push_back(std::make_unique<FileServe>(FileServe{.request = r, .read = std::move(*read)}));
+        continue;
+      }
+    }
+    auto* multi = static_cast<CURLM*>(this->multi());
+    if (!multi) {
+      fail_unstarted(r, "cannot start the transfer");
+      continue;
+    }
 
     auto t = std::make_unique<WebRequest::Transfer>();
     t->queue = this;
@@ -344,6 +374,16 @@ void WebRequestQueue::cancel(WebRequest& request, const char* /*why*/) {
     fail_unstarted(r, "Request aborted");
     return;
   }
+  auto file = std::find_if(files_.begin(), files_.end(), [&](const auto& f) { return f->request == r; });
+  if (file != files_.end()) {
+    (*file)->aborted = true;
+    if (in_files_) return;  // ended when the step reaches it
+    std::unique_ptr<FileServe> f = std::move(*file);
+    files_.erase(file);
+    step_file(*f, 0);
+    finish_file(*f);
+    return;
+  }
   if (!r->transfer_) return;
   r->transfer_->abort_requested = true;
   if (in_perform_) {
@@ -357,6 +397,10 @@ void WebRequestQueue::cancel(WebRequest& request, const char* /*why*/) {
 }
 
 void WebRequestQueue::perform_once() {
+  if (!multi_) {  // nothing has needed libcurl yet
+    start_waiting();
+    return;
+  }
   int running = 0;
   in_perform_ = true;
   curl_multi_perform(static_cast<CURLM*>(multi_), &running);
@@ -390,8 +434,80 @@ void WebRequestQueue::check_idle() {
   if (!idle.empty()) start_waiting();
 }
 
+// Ends when the file is read, aborted or refused (true), or when the budget is spent (false).
+bool WebRequestQueue::step_file(FileServe& f, double budget_end) {
+  WebRequest& r = *f.request;
+  DownloadHandler* handler = r.handler_.get();
+  auto refuse = [&](std::string why) {
+    f.result = WebRequestResult::DataProcessingError;
+    f.error = std::move(why);
+  };
+  auto ended = [&] {
+    if (f.aborted) {
+      f.result = WebRequestResult::ConnectionError;
+      f.error = "Request aborted";
+    }
+    return f.aborted || f.result != WebRequestResult::Success;
+  };
+  try {
+    if (!f.started && !f.aborted) {
+      f.started = true;
+      r.response_code_ = 200;
+      handler->ReceiveResponse(r);
+      if (!f.aborted) handler->ReceiveContentLength(f.read.size());
+    }
+    while (!ended()) {
+      bool failed = false;
+      const std::span<const uint8_t> block = f.read.Next(failed);
+      if (failed) {
+        f.result = WebRequestResult::ConnectionError;
+        f.error = "Failed to read file " + f.read.path();
+        return true;
+      }
+      if (block.empty()) {
+        handler->CompleteContent();
+        return true;
+      }
+      r.downloaded_bytes_ += block.size();
+      if (!handler->ReceiveData(block)) refuse(handler->refusalReason());
+      if (now_seconds() >= budget_end) return ended();
+    }
+  } catch (const std::exception& e) {
+    refuse(std::string("download handler failed: ") + e.what());
+  }
+  ended();
+  return true;
+}
+
+void WebRequestQueue::finish_file(FileServe& f) {
+  WebRequest& r = *f.request;
+  if (r.isDone()) return;
+  r.result_ = f.result;
+  r.error_ = f.error;
+  r.complete();
+}
+
+void WebRequestQueue::serve_files(double budget_seconds) {
+  const double budget_end = now_seconds() + budget_seconds;
+  for (size_t i = 0; i < files_.size();) {
+    in_files_ = true;
+    const bool done = step_file(*files_[i], budget_end);
+    in_files_ = false;
+    if (!done) {
+      ++i;
+      continue;
+    }
+    // Out of the list before the completion listeners run: they may send or abort requests.
+    std::unique_ptr<FileServe> f = std::move(files_[i]);
+    files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
+    finish_file(*f);
+  }
+}
+
 void WebRequestQueue::advance() {
-  if (in_perform_ || (active_.empty() && waiting_.empty())) return;
+  if (in_perform_ || (active_.empty() && waiting_.empty() && files_.empty())) return;
+  if (!files_.empty()) serve_files(frame_budget_);
+  if (active_.empty() && waiting_.empty()) return;
   const auto begin = SteadyClock::now();
   do {
     bytes_this_round_ = 0;
@@ -401,9 +517,11 @@ void WebRequestQueue::advance() {
 }
 
 void WebRequestQueue::wait_and_advance(double seconds) {
-  if (in_perform_ || (active_.empty() && waiting_.empty())) return;
-  int events = 0;
-  curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::lround(seconds * 1000)), &events);
+  if (in_perform_ || (active_.empty() && waiting_.empty() && files_.empty())) return;
+  if (files_.empty() && multi_) {  // a file being read has news already
+    int events = 0;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::lround(seconds * 1000)), &events);
+  }
   advance();
 }
 

@@ -1,7 +1,8 @@
 // The engine's web request queue: every sent WebRequest runs here, on one libcurl multi handle
 // that is advanced at the start of every frame of the current Runtime (it attaches itself when a
-// request is sent). An advance moves what the network has delivered to the handlers, finishes the
-// requests that ended and starts waiting ones; it never waits for the network.
+// request is sent); a GET of a plain "file://" address is read here without libcurl. An advance moves what the network
+// has delivered to the handlers, finishes the requests that ended and starts waiting ones; it never waits for the
+// network.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +48,18 @@ class WebRequestQueue {
   void finish(std::shared_ptr<WebRequest> request, int code);  // code: a CURLcode
   void fail_unstarted(std::shared_ptr<WebRequest> request, const std::string& error);
   void perform_once();
+  // libcurl's multi handle, made (and libcurl loaded) when the first transfer needs it.
+  void* multi();
+  // Local files: read within the frame's budget, each handed on as libcurl would.
+  struct FileServe;
+  bool step_file(FileServe& f, double budget_end);
+  void finish_file(FileServe& f);
+  void serve_files(double budget_seconds);
 
   struct Attachment;
   void* multi_ = nullptr;  // CURLM*
+  std::vector<std::unique_ptr<FileServe>> files_;
+  bool in_files_ = false;  // handing a file's data on: aborts wait for the step to end
   std::vector<std::shared_ptr<WebRequest>> active_;
   std::vector<std::shared_ptr<WebRequest>> waiting_;
   std::vector<std::shared_ptr<WebRequest>> cancelled_;  // aborted inside a transfer callback

@@ -94,7 +94,20 @@ void bind_buffer(bridge::Binder& b) {
       .method<&QNProtocolBuf::getFloat>("getFloat")
       .method<&QNProtocolBuf::getLong>("getLong")
       .method<&QNProtocolBuf::getDouble>("getDouble")
-      .method<&QNProtocolBuf::getString>("getString")
+      .method("getString",
+              [](QNProtocolBuf& buf, lua_State* L) {
+                // Well-formed text goes from the array into the Lua string with no copy between.
+                const std::optional<std::string_view> raw = buf.getStringBytes();
+                if (!raw) {
+                  lua_pushnil(L);
+                } else if (QNUtf8Encoding::IsValid(*raw)) {
+                  lua_pushlstring(L, raw->data(), raw->size());
+                } else {
+                  const std::string text = QNProtocolBuf::g_EncodingObj.GetBytes(*raw);
+                  lua_pushlstring(L, text.data(), text.size());
+                }
+                return Pushed{1};
+              })
       .method("getByteBuffer",
               [](QNProtocolBuf& buf, lua_State* L) {
                 std::optional<QNBytes> block = buf.getByteBuffer();

@@ -258,6 +258,20 @@ void push_shared_exact(lua_State* L, std::shared_ptr<T> p) {
   cache_box(L, key, -1);
 }
 
+// Pushes a shared object that no script has seen and none will be handed again (a message just
+// received): a new box, kept out of the object cache, so nothing is looked up or recorded for it.
+template <class T>
+void push_shared_new(lua_State* L, std::shared_ptr<T> p) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  Box* b = new_box(L, type_of<std::remove_cv_t<T>>(), "a host type");
+  b->holder = Holder::Shared;
+  b->ptr = const_cast<void*>(static_cast<const void*>(p.get()));
+  b->keep = std::shared_ptr<void>(std::move(p), b->ptr);
+}
+
 template <class T>
 void push_copy(lua_State* L, const T& v) {
   using U = std::remove_cv_t<T>;

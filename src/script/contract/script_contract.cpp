@@ -22,7 +22,7 @@ struct BufferArg {
 namespace kel::bridge {
 template <>
 int push_value<const BufferArg&>(lua_State* L, const BufferArg& arg) {
-  push_shared_exact(L, arg.buf);
+  push_shared_new(L, arg.buf);
   return 1;
 }
 
