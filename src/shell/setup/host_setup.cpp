@@ -16,6 +16,7 @@
 #include "shell/shell_registration.h"
 #include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
+#include "ui/loop_list_registration.h"
 #include "ui/panel_registration.h"
 #include "util/util_registration.h"
 
@@ -26,6 +27,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   tasks::register_tasks_components(registry);
   shell::register_shell_components(registry);
   ui::register_panel_components(registry);
+  ui::register_loop_list_components(registry);
   kel::ascii::register_ascii_components(registry);
   kel::i18n::register_i18n_components(registry);
   kel::audio::register_sound_components(registry);
