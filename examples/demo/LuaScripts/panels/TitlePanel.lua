@@ -1,5 +1,6 @@
 -- The title screen, with its tune. Enter (or a click on the button) opens the about panel with a
--- click; F the fight, M the map; R restarts through the entry scene; Q quits. Injected: aboutButton, footer.
+-- click; F the fight, M the map, S the shop (text entries and a list); R restarts through the
+-- entry scene; Q quits; none of these while a text entry has the keys. Injected: aboutButton, footer.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -20,8 +21,15 @@ end
 function OnPrepareOpen(json)
   footer.text = FOOTER
 end
+-- A text entry in front has the keys: letters typed there are no commands.
+local function typing()
+  local events = host.engine.EventSystem.current
+  return events ~= nil and events.currentSelectedGameObject ~= nil
+end
+
 function Update()
   start_music()
+  if typing() then return end
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
     play_click()
     open_about()
@@ -29,6 +37,8 @@ function Update()
     K4.UIPanelManager.Instance:Open("FightPanel", "")
   elseif Input.GetKeyDown(Key.M) then
     K4.UIPanelManager.Instance:Open("MapPanel", "")
+  elseif Input.GetKeyDown(Key.S) then
+    K4.UIPanelManager.Instance:Open("ShopPanel", "")
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then
