@@ -23,7 +23,7 @@ constexpr const char* kContentPath = "Viewport/Content";
 constexpr int32_t kMaxRows = 4096;
 
 // x modulo n, in 0..n-1 for any sign of x.
-int64_t wrap(int64_t x, int64_t n) { return ((x % n) + n) % n; }
+int64_t wrap_index(int64_t x, int64_t n) { return ((x % n) + n) % n; }
 
 }  // namespace
 
@@ -66,7 +66,9 @@ void LoopList::Start() {
   for (int32_t i = 0; i < rows; ++i) {
     engine::GameObject& go = i == 0 ? first : engine::Instantiate(runtime(), *prefab, _content.get());
     auto& item = go.AddComponent<LoopListItem>();
-    item.SetGetData([this](int32_t index) { return GetData(index); });
+    item.SetGetData([list = engine::Ref<LoopList>(this)](int32_t index) {
+      return list ? list->GetData(index) : LoopListItemModel{};
+    });
     if (has_source()) item.SetFill(source_fill_);
     item.Init(i, OffsetY, rows);
     if (has_source() && item.Id() != i) go.SetActive(false);
@@ -126,7 +128,7 @@ void LoopList::OnScrollValueChanged(engine::Vector2) {
 int32_t LoopList::view_index(int64_t id, int64_t start, int64_t rows) {
   // Rows keep their index modulo the row count: a row leaving one end enters at the other,
   // and after a jump of more than a view each row lands on the one index of its class in view.
-  return static_cast<int32_t>(start + wrap(id - start, rows));
+  return static_cast<int32_t>(start + wrap_index(id - start, rows));
 }
 
 void LoopList::SetDataSource(int32_t count, LoopListItem::FillFunc fill) {

@@ -8,7 +8,7 @@
 namespace {
 
 template <class T>
-T* child_component(const engine::Component& self, const char* name) {
+T* row_child_component(const engine::Component& self, const char* name) {
   engine::Transform* child = self.transform().Find(name);
   return child ? child->gameObject().GetComponent<T>() : nullptr;
 }
@@ -21,12 +21,12 @@ engine::RectTransform* LoopListItem::Rect() {
 }
 
 engine::Image* LoopListItem::Icon() {
-  if (!_icon) _icon = child_component<engine::Image>(*this, "Image");
+  if (!_icon) _icon = row_child_component<engine::Image>(*this, "Image");
   return _icon.get();
 }
 
 engine::Text* LoopListItem::Des() {
-  if (!_des) _des = child_component<engine::Text>(*this, "Text");
+  if (!_des) _des = row_child_component<engine::Text>(*this, "Text");
   return _des.get();
 }
 
@@ -56,7 +56,9 @@ void LoopListItem::show(int32_t id, LoopListItemModel model) {
   _id = id;
   _model = std::move(model);
   if (fill_) {
-    fill_(*this, id);
+    // A copy: the fill may give the list a new data source, which replaces fill_.
+    const FillFunc fill = fill_;
+    fill(*this, id);
   } else {
     if (engine::Image* icon = Icon()) icon->set_sprite(_model.Icon);
     if (engine::Text* des = Des()) des->set_text(_model.Describe.value_or(""));

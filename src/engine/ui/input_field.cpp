@@ -19,31 +19,31 @@ namespace engine {
 namespace {
 
 // Rectangle edges round to whole cells this way in the compositor, and so in the caret.
-int round_half_up(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e8f, 1e8f) + 0.5f)); }
+int cell_edge(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e8f, 1e8f) + 0.5f)); }
 
-int floor_div2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int half_rounded_down(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-std::string to_utf8(std::u32string_view text) {
+std::string utf8_of(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) append_utf8(out, c);
   return out;
 }
 
 // The first row of the label's box (from its top) that a single line takes, as the label aligns it.
-int line_row(TextAnchor alignment, int rows) {
+int single_line_row(TextAnchor alignment, int rows) {
   switch (alignment) {
     case TextAnchor::UpperLeft:
     case TextAnchor::UpperCenter:
     case TextAnchor::UpperRight: return 0;
     case TextAnchor::MiddleLeft:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight: return floor_div2(rows - 1);
+    case TextAnchor::MiddleRight: return half_rounded_down(rows - 1);
     default: return rows - 1;
   }
 }
 
 // The left-aligned form of an alignment: the entry lays its text from the left.
-TextAnchor left_of(TextAnchor a) {
+TextAnchor left_aligned(TextAnchor a) {
   switch (a) {
     case TextAnchor::UpperCenter:
     case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
@@ -63,7 +63,7 @@ bool InputField::accepts(char32_t c) {
   return w == 1 || w == 2;
 }
 
-std::string InputField::text() const { return to_utf8(text_); }
+std::string InputField::text() const { return utf8_of(text_); }
 
 void InputField::SetTextWithoutNotify(std::string_view utf8) {
   std::u32string next;
@@ -91,6 +91,7 @@ void InputField::set_caretPosition(int32_t position) {
 
 void InputField::ActivateInputField() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
+  ++activations_;
   if (EventSystem* es = EventSystem::current()) {
     es->SetSelectedGameObject(&gameObject());
     if (es->currentSelectedGameObject() == &gameObject()) return;
@@ -130,7 +131,7 @@ void InputField::OnPointerDown(PointerEventData& e) {
   // The caret goes before the character under the pointer (after the last one right of the text).
   const RectTransform* rect = textComponent ? textComponent->rectTransform() : nullptr;
   if (!rect) return;
-  int cell = static_cast<int>(std::floor(e.position.x)) - round_half_up(rect->worldBounds().xMin());
+  int cell = static_cast<int>(std::floor(e.position.x)) - cell_edge(rect->worldBounds().xMin());
   int32_t at = draw_start_;
   while (at < length() && cell >= cells(text_[static_cast<size_t>(at)])) {
     cell -= cells(text_[static_cast<size_t>(at)]);
@@ -146,7 +147,8 @@ void InputField::OnPointerClick(PointerEventData&) {
 }
 
 void InputField::OnDisable() {
-  unfocus();
+  // Gives the selection up too: a hidden entry must not keep the keys from the rest of the game.
+  DeactivateInputField();
   Selectable::OnDisable();
   if (caret_holder_) caret_holder_->SetActive(false);
 }
@@ -192,10 +194,13 @@ bool InputField::apply(const KeyStroke& s) {
           edited = true;
         }
         break;
-      case KeyCode::Return:
+      case KeyCode::Return: {
+        // A listener that gives the entry the keys again (a chat line) keeps them.
+        const uint64_t before_submit = activations_;
         on_submit_.Invoke(text());
-        DeactivateInputField();
+        if (activations_ == before_submit) DeactivateInputField();
         break;
+      }
       default: break;
     }
   }
@@ -227,7 +232,7 @@ int InputField::label_columns() const {
   const RectTransform* rect = textComponent ? textComponent->rectTransform() : nullptr;
   if (!rect) return 0;
   const Rect b = rect->worldBounds();
-  return std::max(0, round_half_up(b.xMax()) - round_half_up(b.xMin()));
+  return std::max(0, cell_edge(b.xMax()) - cell_edge(b.xMin()));
 }
 
 std::u32string InputField::visible_text(int columns) {
@@ -260,13 +265,13 @@ void InputField::LateUpdate() {
 void InputField::show() {
   Text& label = *textComponent;
   label.richText = false;
-  label.alignment = left_of(label.alignment);
+  label.alignment = left_aligned(label.alignment);
   label.horizontalOverflow = HorizontalWrapMode::Overflow;
   const int columns = label_columns();
   const std::u32string shown = visible_text(columns);
   int caret_cells = 0;
   for (int32_t i = draw_start_; i < caret_; ++i) caret_cells += cells(text_[static_cast<size_t>(i)]);
-  const std::string utf8 = to_utf8(shown);
+  const std::string utf8 = utf8_of(shown);
   if (!shown_valid_ || utf8 != shown_) {
     label.set_text(utf8);
     shown_ = utf8;
@@ -319,10 +324,10 @@ void InputField::place_caret(int caret_cells, bool visible) {
   // Cells as the compositor rounds the label: columns from its left edge, rows from its top.
   const Frontend* frontend = runtime().frontend();
   const float screen_h = frontend ? static_cast<float>(frontend->screen_size().rows * 2) : world.yMax();
-  const int row0 = round_half_up((screen_h - world.yMax()) / 2);
-  const int rows = round_half_up((screen_h - world.yMin()) / 2) - row0;
-  const int row = row0 + std::max(0, line_row(textComponent->alignment, rows));
-  const float cell_x = static_cast<float>(round_half_up(world.xMin()) + caret_cells);
+  const int row0 = cell_edge((screen_h - world.yMax()) / 2);
+  const int rows = cell_edge((screen_h - world.yMin()) / 2) - row0;
+  const int row = row0 + std::max(0, single_line_row(textComponent->alignment, rows));
+  const float cell_x = static_cast<float>(cell_edge(world.xMin()) + caret_cells);
   const float cell_bottom = screen_h - 2.0f * static_cast<float>(row + 1);
   auto* bar_rect = dynamic_cast<RectTransform*>(&caret_image_->transform());
   if (!bar_rect) return;

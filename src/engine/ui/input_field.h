@@ -98,6 +98,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   int32_t caret_ = 0;
   int32_t draw_start_ = 0;  // first character shown
   bool focused_ = false;
+  uint64_t activations_ = 0;  // ActivateInputField calls so far
   double blink_start_ = 0;
   std::string shown_;  // what the label was last given
   bool shown_valid_ = false;

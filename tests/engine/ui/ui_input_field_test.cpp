@@ -165,6 +165,23 @@ TEST_F(UiInputField, ReturnSubmitsAndEndsTheEdit) {
   EXPECT_TRUE(field->isFocused());
 }
 
+TEST_F(UiInputField, AHiddenEntryGivesTheKeysBack) {
+  click_cell(4);
+  type({std::string("ab")});
+  field->gameObject().SetActive(false);  // its panel closed while it had the keys
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(engine::EventSystem::current()->currentSelectedGameObject(), nullptr);
+  EXPECT_EQ(events.back(), "end:ab");
+}
+
+TEST_F(UiInputField, ASubmitListenerMayKeepTheKeys) {
+  field->onSubmit().AddListener([this](const std::string&) { field->ActivateInputField(); });
+  click_cell(4);
+  type({std::string("hi"), KeyCode::Return, std::string("!")});
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(field->text(), "hi!");
+}
+
 TEST_F(UiInputField, AMaskedEntryShowsOnlyAsterisks) {
   field->inputType = engine::InputField::InputType::Password;
   click_cell(4);
