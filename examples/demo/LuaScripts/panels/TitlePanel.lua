@@ -1,6 +1,5 @@
--- The title screen, with its tune. Enter (or a click on the button) opens the about panel with a
--- click; F the fight, M the map, S the shop (text entries and a list); R restarts through the
--- entry scene; Q quits; none of these while a text entry has the keys. Injected: aboutButton, footer.
+-- The title screen, with its tune. Enter (or a click) opens the about panel; F the fight, M the map, S the shop;
+-- R restarts through the entry scene; Q quits (no key while a text entry has the keys). Injected: aboutButton, footer.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -21,12 +20,6 @@ end
 function OnPrepareOpen(json)
   footer.text = FOOTER
 end
--- A text entry in front has the keys: letters typed there are no commands.
-local function typing()
-  local events = host.engine.EventSystem.current
-  return events ~= nil and events.currentSelectedGameObject ~= nil
-end
-
 function Update()
   start_music()
   if typing() then return end
@@ -102,4 +95,10 @@ function play_click()
     local sound = load_clip("Sounds/b_music/click.wav")
     if sound then player:PlayOneShotWithClip(CLICK_ID, EFFECTS, sound) end
   end
+end
+
+-- A text entry in front has the keys: letters typed there are no commands.
+function typing()
+  local events = host.engine.EventSystem.current
+  return events ~= nil and events.currentSelectedGameObject ~= nil
 end
