@@ -103,7 +103,8 @@ int32_t LoopList::view_start() const {
   const float step = _itemHeight + OffsetY;
   if (!_content || !(step > 0)) return 0;
   const double start = std::floor(static_cast<double>(_content->anchoredPosition().y) / step);
-  // A content pushed absurdly far stays an index of the int range.
+  // A content pushed absurdly far (or to no number at all) stays an index of the int range.
+  if (std::isnan(start)) return 0;
   return static_cast<int32_t>(std::clamp(start, -1e9, 1e9));
 }
 

@@ -19,7 +19,10 @@ namespace engine {
 namespace {
 
 // Rectangle edges round to whole cells this way in the compositor, and so in the caret.
-int cell_edge(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e8f, 1e8f) + 0.5f)); }
+int cell_edge(float v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::floor(std::clamp(v, -1e8f, 1e8f) + 0.5f));
+}
 
 int half_rounded_down(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
