@@ -533,7 +533,14 @@ struct WindowFrontend::Impl {
             }
             break;
           }
-          if (key != engine::KeyCode::None && !ev.key.repeat) input.queue_key(key, down);
+          if (key != engine::KeyCode::None) {
+            // A held key repeats for text entries only: GetKeyDown still sees one press.
+            if (!ev.key.repeat) {
+              input.queue_key(key, down);
+            } else if (down) {
+              input.queue_key_repeat(key);
+            }
+          }
           break;
         }
         case SDL_TEXTINPUT: {

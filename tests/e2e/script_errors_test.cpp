@@ -34,11 +34,11 @@ struct Case {
 
 const Case kCases[] = {
     {"syntax error", kTitle, "function Init()", "function Init(", "", 3,
-     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: LuaScripts/panels/TitlePanel.lua:16: ')' expected "
+     "UIPanel TitlePanel: the set-up of panels/TitlePanel failed: LuaScripts/panels/TitlePanel.lua:15: ')' expected "
      "near '.'"},
     {"runtime error in a button handler", kTitle, "local function open_about()",
      "local function open_about() error('boom in the handler')", kClickAbout, 3,
-     "LuaScripts/panels/TitlePanel.lua:11: boom in the handler"},
+     "LuaScripts/panels/TitlePanel.lua:10: boom in the handler"},
     {"runtime error every frame", kTitle, "function Update()", "function Update() local broken = nil; broken()", "", 3,
      "times) UIPanel TitlePanel: Update failed: LuaScripts/panels/TitlePanel.lua:35: attempt to call a nil value "
      "(local 'broken')"},

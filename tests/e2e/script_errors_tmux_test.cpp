@@ -59,7 +59,7 @@ TEST_F(ScriptErrorsInTmux, ASyntaxErrorShowsTheErrorScreenAndQOrCtrlQQuits) {
     start(tmux, package);
     ASSERT_TRUE(tmux.wait_for("C continue   R reload the game   Q quit")) << tmux.screen();
     const std::string shown = tmux.screen();
-    EXPECT_NE(shown.find("at LuaScripts/panels/TitlePanel.lua:16"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("at LuaScripts/panels/TitlePanel.lua:15"), std::string::npos) << shown;
     EXPECT_NE(shown.find("')' expected near '.'"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Traceback"), std::string::npos) << shown;
     tmux.run({"send-keys", "-t", "kel", quit});

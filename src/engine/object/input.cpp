@@ -37,6 +37,7 @@ void Input::queue_pointer_move(Vector2 p) { queued_.push_back({Event::Move, p, 0
 void Input::queue_button(int button, bool down) { queued_.push_back({Event::Button, {}, button, down}); }
 void Input::queue_key(KeyCode key, bool down) { queued_.push_back({Event::Key, {}, static_cast<int>(key), down}); }
 void Input::queue_text(char32_t ch) { queued_.push_back({Event::Text, {}, static_cast<int>(ch), true}); }
+void Input::queue_key_repeat(KeyCode key) { queued_.push_back({Event::Repeat, {}, static_cast<int>(key), true}); }
 void Input::queue_scroll(Vector2 delta) { queued_.push_back({Event::Scroll, delta, 0, false}); }
 
 void Input::begin_frame() {
@@ -45,6 +46,7 @@ void Input::begin_frame() {
   keys_down_.fill(false);
   keys_up_.fill(false);
   text_.clear();
+  strokes_.clear();
   scroll_ = {};
   for (const auto& e : queued_) {
     switch (e.kind) {
@@ -64,9 +66,16 @@ void Input::begin_frame() {
         if (k < 0) break;
         (e.down ? keys_down_ : keys_up_)[k] = true;
         keys_held_[k] = e.down;
+        if (e.down) strokes_.push_back({static_cast<KeyCode>(e.code), 0});
         break;
       }
-      case Event::Text: text_.push_back(static_cast<char32_t>(e.code)); break;
+      case Event::Repeat:
+        if (key_index(static_cast<KeyCode>(e.code)) >= 0) strokes_.push_back({static_cast<KeyCode>(e.code), 0});
+        break;
+      case Event::Text:
+        text_.push_back(static_cast<char32_t>(e.code));
+        strokes_.push_back({KeyCode::None, static_cast<char32_t>(e.code)});
+        break;
     }
   }
   queued_.clear();

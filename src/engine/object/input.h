@@ -81,6 +81,16 @@ enum class KeyCode : int32_t {
 // Parses a key name ("F2", "Escape", "a", "Return"); KeyCode::None when unknown.
 KeyCode key_from_name(std::string_view name);
 
+// One key press or one typed character, in the order they arrived: what a text entry reads, so
+// that "ab", Left, "c" typed within one frame edits as typed. A press has `key` set and no
+// character; a typed character has KeyCode::None and the character (a key that types text gives
+// both, as two strokes: the press first).
+struct KeyStroke {
+  KeyCode key = KeyCode::None;
+  char32_t character = 0;
+  bool operator==(const KeyStroke&) const = default;
+};
+
 class Input {
  public:
   static constexpr int kButtons = 3;
@@ -91,6 +101,8 @@ class Input {
   void queue_button(int button, bool down);
   void queue_key(KeyCode key, bool down);
   void queue_text(char32_t ch);
+  // A key held long enough to repeat: one more stroke, without a new down or up.
+  void queue_key_repeat(KeyCode key);
   // A wheel or touchpad scroll: y > 0 scrolls up (away from the user), x > 0 to the right.
   void queue_scroll(Vector2 delta);
 
@@ -105,6 +117,8 @@ class Input {
   bool GetKeyUp(KeyCode key) const { return key_index(key) >= 0 && keys_up_[key_index(key)]; }
   bool GetKey(KeyCode key) const { return key_index(key) >= 0 && keys_held_[key_index(key)]; }
   const std::vector<char32_t>& inputString() const { return text_; }
+  // This frame's key presses, repeats and typed characters in arrival order.
+  const std::vector<KeyStroke>& key_strokes() const { return strokes_; }
   // This frame's scroll, summed over its events.
   Vector2 mouseScrollDelta() const { return scroll_; }
   // True once any pointer event arrived (before that the position means nothing).
@@ -112,7 +126,7 @@ class Input {
 
  private:
   struct Event {
-    enum Kind { Move, Button, Key, Text, Scroll } kind;
+    enum Kind { Move, Button, Key, Repeat, Text, Scroll } kind;
     Vector2 position{};
     int code = 0;
     bool down = false;
@@ -128,6 +142,7 @@ class Input {
   std::array<bool, kButtons> down_{}, up_{}, held_{};
   std::array<bool, kKeys> keys_down_{}, keys_up_{}, keys_held_{};
   std::vector<char32_t> text_;
+  std::vector<KeyStroke> strokes_;
   Vector2 scroll_{};
   bool pointer_known_ = false;
 };

@@ -42,6 +42,16 @@ class IEndDragHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
+// Selection: the event system's selected object (the one that takes typed keys) gets OnSelect
+// when it becomes selected and OnDeselect when it stops being so.
+class ISelectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnSelect(PointerEventData& eventData) = 0;
+};
+class IDeselectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDeselect(PointerEventData& eventData) = 0;
+};
 class IScrollHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnScroll(PointerEventData& eventData) = 0;

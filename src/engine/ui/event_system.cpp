@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
@@ -44,6 +45,16 @@ void EventSystem::OnDisable() {
   std::erase(enabled_systems(), this);
   // Leaving: whatever the pointer was over is left too.
   enter_and_exit(nullptr);
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+  if (selecting_ || selected_.get() == go) return;
+  selecting_ = true;
+  const Ref<GameObject> next(go);
+  const Ref<GameObject> previous = std::exchange(selected_, next);
+  ExecuteEvents::Execute<IDeselectHandler>(previous.get(), pointer_, &IDeselectHandler::OnDeselect);
+  ExecuteEvents::Execute<ISelectHandler>(next.get(), pointer_, &ISelectHandler::OnSelect);
+  selecting_ = false;
 }
 
 void EventSystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& results) {
@@ -153,11 +164,13 @@ void EventSystem::press(GameObject* hit) {
   pointer_.pressEventCamera = pointer_.enterEventCamera;
 
   const Ref<GameObject> hit_ref(hit);
-  Ref<GameObject> pressed = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit);
+  // A press moves the selection: to what was pressed when it takes selection, else to nothing.
+  SetSelectedGameObject(ExecuteEvents::GetEventHandler<ISelectHandler>(hit));
+  Ref<GameObject> pressed = ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit_ref.get());
   if (pressed) {
     ExecuteEvents::Execute<IPointerDownHandler>(pressed.get(), pointer_, &IPointerDownHandler::OnPointerDown);
   } else {
-    pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit_ref.get());
   }
   const double now = runtime().time().unscaledTime;
   if (pressed && last_press_ == pressed && now - pointer_.clickTime < multiClickTime) {

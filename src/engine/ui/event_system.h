@@ -2,7 +2,9 @@
 // graphics in drawing order, top first (raycast targets only, each graphic's own hit test and the
 // raycast filters above it having their say), and sends pointer enter, exit, down, up, click,
 // drag and scroll to the handlers of the hit object and its parents. Only the current event
-// system (the last one enabled) processes input.
+// system (the last one enabled) processes input. A press also selects the first object at or
+// above the hit that handles selection (ISelectHandler), or nothing: the selected object is the
+// one that takes typed keys, as a text entry does.
 #pragma once
 
 #include <vector>
@@ -34,6 +36,11 @@ class EventSystem : public Behaviour {
   bool IsPointerOverGameObject() const { return static_cast<bool>(pointer_.pointerEnter); }
   const PointerEventData& pointer() const { return pointer_; }
 
+  // The selected object; nullptr when none (or it was destroyed).
+  GameObject* currentSelectedGameObject() const { return selected_.get(); }
+  // Selects `go` (nullptr: nothing): the old selection gets OnDeselect, then the new one OnSelect.
+  void SetSelectedGameObject(GameObject* go);
+
   // One pass over this frame's input; Update calls it.
   void Process();
 
@@ -50,6 +57,8 @@ class EventSystem : public Behaviour {
   PointerEventData pointer_;
   std::vector<Ref<GameObject>> hovered_;
   Ref<GameObject> last_press_;
+  Ref<GameObject> selected_;
+  bool selecting_ = false;  // inside SetSelectedGameObject: handlers may not select again
   UIDrawList list_;
   std::vector<RaycastResult> hits_;
   bool have_position_ = false;

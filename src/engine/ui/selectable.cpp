@@ -14,6 +14,7 @@ void Selectable::set_interactable(bool value) {
 Selectable::SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pointer_down_ && pointer_inside_) return SelectionState::Pressed;
+  if (selected_look_) return SelectionState::Selected;
   if (pointer_inside_) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -32,6 +33,12 @@ void Selectable::UpdateVisuals() {
   }
   const float m = colors.colorMultiplier;
   g->CrossFadeColor({c.r * m, c.g * m, c.b * m, c.a * m}, colors.fadeDuration, true, true);
+}
+
+void Selectable::SetSelectedLook(bool selected) {
+  if (selected_look_ == selected) return;
+  selected_look_ = selected;
+  UpdateVisuals();
 }
 
 void Selectable::Awake() {

@@ -53,11 +53,14 @@ class Selectable : public Behaviour,
  protected:
   // Applies the look of the current state.
   void UpdateVisuals();
+  // Shows the selected colour while not pressed (a text entry that has the keys).
+  void SetSelectedLook(bool selected);
 
  private:
   bool interactable_ = true;
   bool pointer_inside_ = false;
   bool pointer_down_ = false;
+  bool selected_look_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_registration.h"
 
+#include "engine/base/utf.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/material.h"
 #include "engine/ui/button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_fields.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -70,6 +72,13 @@ struct EnumNames<ScrollRect::MovementType> {
       {"Unrestricted", ScrollRect::MovementType::Unrestricted},
       {"Elastic", ScrollRect::MovementType::Elastic},
       {"Clamped", ScrollRect::MovementType::Clamped}};
+};
+
+template <>
+struct EnumNames<InputField::InputType> {
+  static constexpr EnumName<InputField::InputType> values[] = {{"Standard", InputField::InputType::Standard},
+                                                               {"AutoCorrect", InputField::InputType::AutoCorrect},
+                                                               {"Password", InputField::InputType::Password}};
 };
 
 namespace {
@@ -141,6 +150,31 @@ void register_ui_components(ComponentRegistry& r) {
       .field("graphic", &Toggle::graphic)
       .field("group", &Toggle::group)
       .field("toggleTransition", &Toggle::toggleTransition);
+  auto& input = r.add<InputField>("engine.InputField");
+  selectable_fields(input);
+  input.field("textComponent", &InputField::textComponent)
+      .field("placeholder", &InputField::placeholder)
+      .property<std::string>(
+          "text", [](const InputField& f) { return f.text(); },
+          [](InputField& f, std::string s) { f.SetTextWithoutNotify(s); })
+      .field("characterLimit", &InputField::characterLimit)
+      .field("inputType", &InputField::inputType)
+      // One character; an empty text keeps the default.
+      .property<std::string>(
+          "asteriskChar",
+          [](const InputField& f) {
+            std::string s;
+            append_utf8(s, f.asteriskChar);
+            return s;
+          },
+          [](InputField& f, std::string s) {
+            size_t i = 0;
+            const char32_t c = s.empty() ? 0 : next_utf8(s, i);
+            if (InputField::accepts(c)) f.asteriskChar = c;
+          })
+      .field("caretBlinkRate", &InputField::caretBlinkRate)
+      .field("caretColor", &InputField::caretColor)
+      .field("readOnly", &InputField::readOnly);
   r.add<ToggleGroup>("engine.ToggleGroup").field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
 
   r.add<ScrollRect>("engine.ScrollRect")

@@ -20,6 +20,7 @@ void BindAudio(bridge::Binder& binder);
 void BindStage(bridge::Binder& binder);
 void BindSdk(bridge::Binder& binder);
 void BindShapedImages(bridge::Binder& binder);
+void BindLoopList(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
@@ -30,7 +31,7 @@ const BindingsModule kModules[] = {
     {"net", &BindNet},       {"assets", &BindAssets},   {"update", &BindUpdate},
     {"ascii", &BindAscii},   {"i18n", &BindI18n},       {"audio", &BindAudio},
     {"stage", &BindStage},   {"sdk", &BindSdk},         {"shaped_image", &BindShapedImages},
-    {"tween", &BindTween},   {"buttons", &BindButtons},
+    {"tween", &BindTween},   {"buttons", &BindButtons}, {"loop_list", &BindLoopList},
 };
 }  // namespace
 

@@ -8,12 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/utf.h"
 #include "engine/content/font_asset.h"
 #include "engine/content/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -28,6 +30,7 @@
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<bool>);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<engine::Vector2>);
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<std::string>);
 
 namespace kel::bindings {
 
@@ -323,7 +326,58 @@ void bind_controls(Binder& b) {
   b.Class<engine::EventSystem, engine::Behaviour>("engine.EventSystem")
       .static_property("current", [] { return engine::EventSystem::current(); })
       .method<&engine::EventSystem::IsPointerOverGameObject>("IsPointerOverGameObject")
+      .property("currentSelectedGameObject", &engine::EventSystem::currentSelectedGameObject)
+      .method("SetSelectedGameObject",
+              [](engine::EventSystem& es, engine::GameObject* go) { es.SetSelectedGameObject(go); })
       .field<&engine::EventSystem::pixelDragThreshold>("pixelDragThreshold");
+}
+
+// The single-line text entry; its events hand listeners the text.
+void bind_text_entry(Binder& b) {
+  bind_event_handle<std::string>(b, "engine.EventString");
+  using engine::InputField;
+  b.Class<InputField, engine::Selectable>("engine.InputField")
+      .property("text", &InputField::text, [](InputField& f, std::string_view s) { f.set_text(s); })
+      .method("SetTextWithoutNotify", [](InputField& f, std::string_view s) { f.SetTextWithoutNotify(s); })
+      .property("caretPosition", &InputField::caretPosition, &InputField::set_caretPosition)
+      .property("length", &InputField::length)
+      .property("isFocused", &InputField::isFocused)
+      .field<&InputField::textComponent>("textComponent")
+      .field<&InputField::placeholder>("placeholder")
+      .property(
+          "characterLimit", [](const InputField& f) { return f.characterLimit; },
+          [](InputField& f, int32_t limit) {
+            if (limit < 0) throw std::invalid_argument("characterLimit is 0 (none) or more");
+            f.characterLimit = limit;
+            if (limit > 0 && f.length() > limit) f.set_text(f.text());  // cut to the new limit
+          })
+      .field<&InputField::inputType>("inputType")
+      .property(
+          "asteriskChar",
+          [](const InputField& f) {
+            std::string s;
+            engine::append_utf8(s, f.asteriskChar);
+            return s;
+          },
+          [](InputField& f, std::string_view s) {
+            size_t i = 0;
+            const char32_t c = s.empty() ? 0 : engine::next_utf8(s, i);
+            if (i != s.size() || !InputField::accepts(c)) {
+              throw std::invalid_argument("asteriskChar is one printable character");
+            }
+            f.asteriskChar = c;
+          })
+      .field<&InputField::caretBlinkRate>("caretBlinkRate")
+      .field<&InputField::caretColor>("caretColor")
+      .field<&InputField::readOnly>("readOnly")
+      .method<&InputField::ActivateInputField>("ActivateInputField")
+      .method<&InputField::DeactivateInputField>("DeactivateInputField")
+      .property("onValueChanged", [](InputField& f) { return EventHandle<std::string>(f, f.onValueChanged()); })
+      .property("onSubmit", [](InputField& f) { return EventHandle<std::string>(f, f.onSubmit()); })
+      .property("onEndEdit", [](InputField& f) { return EventHandle<std::string>(f, f.onEndEdit()); });
+  b.Enum<InputField::InputType>("engine.InputField.InputType", {{"Standard", InputField::InputType::Standard},
+                                                                {"AutoCorrect", InputField::InputType::AutoCorrect},
+                                                                {"Password", InputField::InputType::Password}});
 }
 
 }  // namespace
@@ -332,6 +386,7 @@ void BindUi(Binder& b) {
   bind_layout(b);
   bind_graphics(b);
   bind_controls(b);
+  bind_text_entry(b);
 }
 
 }  // namespace kel::bindings

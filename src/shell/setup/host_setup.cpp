@@ -17,6 +17,7 @@
 #include "stage/stage_registration.h"
 #include "tasks/tasks_registration.h"
 #include "ui/button_registration.h"
+#include "ui/loop_list_registration.h"
 #include "ui/panel_registration.h"
 #include "ui/shaped_image_registration.h"
 #include "util/util_registration.h"
@@ -30,6 +31,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   ui::register_panel_components(registry);
   ui::register_shaped_image_components(registry);
   ui::register_button_components(registry);
+  ui::register_loop_list_components(registry);
   kel::ascii::register_ascii_components(registry);
   kel::i18n::register_i18n_components(registry);
   kel::audio::register_sound_components(registry);

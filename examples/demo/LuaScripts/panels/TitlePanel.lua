@@ -1,11 +1,10 @@
--- The title screen, with its tune. Enter opens the login, which leads to the map once the servers
--- let the player in; A (or a click on the button) opens the about panel with a click; R restarts
--- through the entry scene; Q quits. Injected: aboutButton, footer.
+-- The title screen, with its tune. Enter opens the login, which leads to the map once the servers let
+-- the player in; A (or a click) the about panel, W the widgets; R restarts; Q quits. Injected: aboutButton, footer.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 
-local FOOTER = "Enter: log in    A: about    Esc/F2: back    R: restart    Q: quit"
+local FOOTER = "Enter: log in   A: about   W: widgets   Esc: back   R: restart   Q: quit"
 local first_frame = true
 
 local function open_about()
@@ -22,7 +21,8 @@ function OnPrepareOpen(json)
   footer.text = FOOTER
 end
 -- The panels that open in front of the title; while one is open, its keys are its own.
-local IN_FRONT = { "LoginPanel", "AboutPanel", "MapPanel", "FightPanel", "ShopPanel", "ReconnectPanel" }
+local IN_FRONT = { "LoginPanel", "AboutPanel", "MapPanel", "FightPanel", "ShopPanel", "WidgetsPanel",
+                   "ReconnectPanel" }
 
 local function covered()
   local panels = K4.UIPanelManager.Instance
@@ -34,13 +34,15 @@ end
 
 function Update()
   start_music()
-  if covered() then return end
+  if covered() or typing() then return end
   if Input.GetKeyDown(Key.Return) or Input.GetKeyDown(Key.Space) then
     K4Button:OnClick(100)  -- the key sounds as the buttons do (their audioID)
     K4.UIPanelManager.Instance:Open("LoginPanel", "")
   elseif Input.GetKeyDown(Key.A) then
     K4Button:OnClick(100)
     open_about()
+  elseif Input.GetKeyDown(Key.W) then
+    K4.UIPanelManager.Instance:Open("WidgetsPanel", "")
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then
@@ -93,4 +95,10 @@ function start_music()
   if player.audioMusicSource.isPlaying and player:GetLastBackgroundMusicID() == TITLE_ID then return end
   player:PlayBackgroundMusicWithClip(TITLE_ID, MUSIC, tune)
   player:SetSoundVolumeByTime(0, 0.8, 2)
+end
+
+-- A text entry in front has the keys: letters typed there are no commands.
+function typing()
+  local events = host.engine.EventSystem.current
+  return events ~= nil and events.currentSelectedGameObject ~= nil
 end
