@@ -1,4 +1,4 @@
-// kel run PACKAGE [--frontend auto|terminal|headless|window] [--frames N] [--fixed-dt] [--data DIR]
+// kel run PACKAGE [--frontend auto|terminal|headless|window] [--frames N] [--fixed-dt [--pace]] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
 //                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/paced_run.h"
 #include "app/run_audio.h"
 #include "app/run_window.h"
 #include "app/sdk_option.h"
@@ -55,6 +56,8 @@ constexpr const char* kRunUsage =
     "  --frames N            stop after N frames (the application quits at the end of frame N)\n"
     "  --fixed-dt            every frame advances time by exactly 1/30 s and nothing waits: runs are\n"
     "                        deterministic and as fast as the machine allows\n"
+    "  --pace                with --fixed-dt: the fixed steps run in real time, 30 a second (for\n"
+    "                        headless runs against real servers, whose time-outs follow the wall clock)\n"
     "  --data DIR            the writable data folder (default: the user's data folder + the game)\n"
     "  --dev                 development run: scripts come from the package's plain LuaScripts/ files\n"
     "                        (the source tree's, for a source tree), and a script saved while the game\n"
@@ -107,6 +110,7 @@ struct RunOptions {
   std::string frontend = "auto";
   int64_t frames = 0;  // 0: until the application quits
   bool fixed_dt = false;
+  bool pace = false;
   std::optional<std::string> data, screenshot, input, log, sdk;
   bool dev = false;
   bool debug_lines = false;
@@ -169,6 +173,8 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       }
     } else if (a == "--fixed-dt") {
       o.fixed_dt = true;
+    } else if (a == "--pace") {
+      o.pace = true;
     } else if (a == "--dev") {
       o.dev = true;
     } else if (a == "--debug-lines") {
@@ -223,6 +229,7 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
     }
   }
   if (o.package.empty()) return usage_error("missing PACKAGE");
+  if (o.pace && !o.fixed_dt) return usage_error("--pace paces the fixed steps of --fixed-dt; give both");
   return -1;
 }
 
@@ -415,7 +422,7 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
 void log_opened(const RunOptions& o, const std::string& scene, const char* where, engine::ScreenSize size) {
   engine::log().info("kel run: opened the scene '" + scene + "' of " + o.package + " (" + where + ", " +
                      std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                     (o.fixed_dt ? ", fixed time step" : "") + ")");
+                     (o.fixed_dt ? (o.pace ? ", fixed time step in real time" : ", fixed time step") : "") + ")");
 }
 
 // Stops showing the game: the terminal is back before anything is printed, and the runtime's
@@ -478,7 +485,10 @@ int run_command(std::span<const std::string_view> args) {
     return package_error(o.package, scene_file + " cannot be loaded (see the log above)");
   }
   log_opened(o, scene, screen.terminal ? "terminal" : screen.window ? "window" : "headless", feed.screen_size());
-  runtime.run(-1, 1.0 / 30);
+  if (o.pace)
+    run_paced(runtime, 1.0 / 30);
+  else
+    runtime.run(-1, 1.0 / 30);
 
   if (screen.window && o.screenshot && !write_window_screenshot(*screen.window, *o.screenshot)) return 1;
   const frontend::CellBuffer last = screen.frame();

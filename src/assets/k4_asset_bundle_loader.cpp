@@ -39,7 +39,7 @@ engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLo
     }
     s_Starting.pop_back();
     for (const auto& dep : self->m_DepLoaders) {
-      while (!dep->IsDone()) co_yield engine::NextFrame{};
+      while (!dep->IsDone() && !self->IsDisposing()) co_yield engine::NextFrame{};
     }
   }
 
@@ -49,18 +49,27 @@ engine::Routine K4AssetBundleLoader::LoadRoutine(std::shared_ptr<K4AssetBundleLo
     switch (mode) {
       case E_LoadMode::Sync: ab = engine::AssetBundle::LoadFromFile(path); break;
       case E_LoadMode::Async: {
-        // Waits for the background load without touching it meanwhile: asking the request for
-        // its bundle early would finish the load on the main thread.
+        // A release while the dependencies loaded: nobody wants the bundle any more.
+        if (self->IsDisposing()) break;
         auto request = engine::AssetBundle::LoadFromFileAsync(path);
-        co_yield std::static_pointer_cast<engine::AsyncOperation>(request);
-        ab = request->assetBundle();
+        while (!request->isDone() && !self->IsDisposing()) co_yield engine::NextFrame{};
+        if (request->isDone()) {
+          ab = request->assetBundle();
+        } else {
+          // Released while it loaded: the loader ends now, so the collection can take it, and
+          // the file, once open, is closed again instead of staying loaded with no owner.
+          request->on_completed([](engine::AsyncOperation& op) {
+            if (auto& late = static_cast<engine::AssetBundleCreateRequest&>(op).assetBundle()) late->Unload(true);
+          });
+          Log::W("AssetBundle: {0} was released while it loaded; the load is given up", name);
+        }
         break;
       }
     }
   }
   if (ab) {
     ab->SetBundleName(name);
-  } else {
+  } else if (!(mode == E_LoadMode::Async && self->IsDisposing())) {
     Log::E("AssetBundle: {0} 加载失败.", path);
   }
   self->m_ab = ab;

@@ -10,9 +10,10 @@ KELGSClient::KELGSClient(std::string ip, std::int32_t port, std::int32_t type, s
       _lua_dispatcher(kel::net::FindScriptDispatcher<IKELGC2USDispatcher>(kDispatcherTable)) {}
 
 void KELGSClient::login(const std::string& ip, std::int32_t port, std::int32_t type, const std::string& id,
-                        const std::string& token) {
+                        const std::string& token, const kel::net::ConnectOptions& options) {
   Reconnect();
   auto client = std::make_shared<KELGSClient>(ip, port, type, id, token);
+  client->setOptions(options);  // before the connection thread exists
   _g_instance = client;
   client->login();
 }
@@ -36,7 +37,9 @@ void KELGSClient::receiveMes(QNBytes _mes) { _dispatcher().ReciveMessage(message
 void KELGSClient::InitFail() { _dispatcher().GS_InitFail(); }
 void KELGSClient::ConnectFail() { _dispatcher().GS_ConnectFail(); }
 void KELGSClient::LoginFail() { _dispatcher().GS_LoginFail(); }
-void KELGSClient::Disconnect(QNPackage::DisconnectReason) { _dispatcher().GS_DisConnect(); }
+void KELGSClient::Disconnect(QNPackage::DisconnectReason _reason) {
+  _dispatcher().GS_DisConnect(static_cast<std::int32_t>(_reason));
+}
 void KELGSClient::LoginSuc(const std::optional<std::string>& _customRetMsg) {
   _dispatcher().GS_LoginSuccess(_customRetMsg);
 }

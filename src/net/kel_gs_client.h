@@ -21,7 +21,7 @@ class KELGSClient : public QNPackage::_AQNBasicClient {
   static std::shared_ptr<KELGSClient> Instance() { return _g_instance; }
   // Logs the current instance out, makes a new one (custom message empty) and connects it.
   static void login(const std::string& ip, std::int32_t port, std::int32_t type, const std::string& id,
-                    const std::string& token);
+                    const std::string& token, const kel::net::ConnectOptions& options = {});
   using _AQNBasicClient::login;
   // Logs the current instance out and forgets it; connects nothing.
   static void Reconnect();

@@ -12,9 +12,11 @@ KELLSClient::KELLSClient(std::string _connectIp, std::int32_t _port, std::int32_
       _lua_dispatcher(kel::net::FindScriptDispatcher<IKELLS2GCDispatcher>(kDispatcherTable)) {}
 
 void KELLSClient::login(const std::string& _connectIp, std::int32_t _port, std::int32_t _clientType,
-                        const std::string& _userName, const std::string& _password, const std::string& _customMsg) {
+                        const std::string& _userName, const std::string& _password, const std::string& _customMsg,
+                        const kel::net::ConnectOptions& options) {
   Reconnect();
   auto client = std::make_shared<KELLSClient>(_connectIp, _port, _clientType, _userName, _password, _customMsg);
+  client->setOptions(options);  // before the connection thread exists
   _g_instance = client;
   client->login();
 }
@@ -38,7 +40,9 @@ void KELLSClient::receiveMes(QNBytes _mes) { _dispatcher().ReciveMessage(message
 void KELLSClient::InitFail() { _dispatcher().LS_InitFail(); }
 void KELLSClient::ConnectFail() { _dispatcher().LS_ConnectFail(); }
 void KELLSClient::LoginFail() { _dispatcher().LS_LoginFail(); }
-void KELLSClient::Disconnect(QNPackage::DisconnectReason) { _dispatcher().LS_DisConnect(); }
+void KELLSClient::Disconnect(QNPackage::DisconnectReason _reason) {
+  _dispatcher().LS_DisConnect(static_cast<std::int32_t>(_reason));
+}
 void KELLSClient::LoginSuc(const std::optional<std::string>& _customRetMsg) {
   _dispatcher().LS_LoginSuccess(_customRetMsg);
 }

@@ -21,7 +21,8 @@ class KELLSClient : public QNPackage::_AQNBasicClient {
   static std::shared_ptr<KELLSClient> Instance() { return _g_instance; }
   // Logs the current instance out, makes a new one with these values and connects it.
   static void login(const std::string& _connectIp, std::int32_t _port, std::int32_t _clientType,
-                    const std::string& _userName, const std::string& _password, const std::string& _customMsg);
+                    const std::string& _userName, const std::string& _password, const std::string& _customMsg,
+                    const kel::net::ConnectOptions& options = {});
   using _AQNBasicClient::login;
   // Logs the current instance out and forgets it; connects nothing.
   static void Reconnect();

@@ -98,6 +98,30 @@ void _AQNBasicClient::_threadMain(std::shared_ptr<_AQNBasicClient> self, void (_
   live->remove();
 }
 
+bool _AQNBasicClient::setOptions(const kel::net::ConnectOptions& options) {
+  std::lock_guard lock(_m_loginLock);
+  if (_m_bLoginStarted) {
+    engine::log().warning("_AQNBasicClient: connection options set after login() are ignored (" + _m_sConnectIP + ":" +
+                          std::to_string(_m_iConnectPort) + "); give them to the login call");
+    return false;
+  }
+  if (options.maxFrameSize) _m_iMaxFrameSize = *options.maxFrameSize;
+  if (options.verifyTimeout) _m_verifyTimeout = *options.verifyTimeout;
+  return true;
+}
+
+bool _AQNBasicClient::setMaxFrameSize(std::int32_t bytes) {
+  kel::net::ConnectOptions options;
+  options.maxFrameSize = bytes;
+  return setOptions(options);
+}
+
+bool _AQNBasicClient::setVerifyTimeout(std::chrono::milliseconds timeout) {
+  kel::net::ConnectOptions options;
+  options.verifyTimeout = timeout;
+  return setOptions(options);
+}
+
 void _AQNBasicClient::login(std::int32_t _socketBufSize) {
   std::lock_guard lock(_m_loginLock);
   if (_m_bLoginStarted) return;

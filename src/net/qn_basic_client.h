@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "net/client_stat.h"
+#include "net/connect_options.h"
 #include "net/disconnect_reason.h"
 #include "net/frame_splitter.h"
 #include "net/message_pool.h"
@@ -85,15 +86,18 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   // back for the next bodies when the message is let go.
   const std::shared_ptr<kel::net::MessagePool>& messagePool() const { return _m_messagePool; }
 
-  // Settings, read when login() starts the connection.
+  // Settings, read by the connection thread when it starts. Set once login() was called, they
+  // would race with that thread: they are then refused (logged, false) and change nothing.
   // Frames announcing more than this many bytes end the connection (READING_ERROR) unread.
-  void setMaxFrameSize(std::int32_t bytes) { _m_iMaxFrameSize = bytes; }
+  bool setMaxFrameSize(std::int32_t bytes);
   std::int32_t getMaxFrameSize() const { return _m_iMaxFrameSize; }
   // When positive, a server that has not answered the verify frame this long after the
-  // connection was made fails the login (LoginFail). 0, the default, waits as long as the
-  // connection lasts.
-  void setVerifyTimeout(std::chrono::milliseconds timeout) { _m_verifyTimeout = timeout; }
+  // connection was made fails the login (LoginFail). 0 waits as long as the connection lasts.
+  bool setVerifyTimeout(std::chrono::milliseconds timeout);
   std::chrono::milliseconds getVerifyTimeout() const { return _m_verifyTimeout; }
+  // Both of the above, for the options that are given; false when login() was called already.
+  bool setOptions(const kel::net::ConnectOptions& options);
+  static constexpr std::chrono::milliseconds kDefaultVerifyTimeout{15000};
 
   // Waits until the client's connection and sending threads have ended; true when they have.
   bool waitThreadsEnded(std::chrono::milliseconds timeout) const;
@@ -149,8 +153,9 @@ class _AQNBasicClient : public std::enable_shared_from_this<_AQNBasicClient> {
   std::vector<QNBytes> _m_lReceivedMesList;   // under _m_receivedLock
   std::vector<QNBytes> _m_lReceivedBatch;     // the connection thread's, bodies of the current read
 
+  // Written only before login() (under _m_loginLock), read by the connection thread it starts.
   std::int32_t _m_iMaxFrameSize = kel::net::FrameSplitter::kDefaultMaxFrameSize;
-  std::chrono::milliseconds _m_verifyTimeout{0};
+  std::chrono::milliseconds _m_verifyTimeout = kDefaultVerifyTimeout;
   std::atomic<bool> _m_bLoginSucPending{false};
   std::atomic<bool> _m_bLoggedOut{false};  // bodies still queued are dropped
   std::vector<QNBytes> _m_lFinalMsgList;   // the main thread's, for delivery before Disconnect

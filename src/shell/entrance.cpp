@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "engine/object/runtime.h"
 #include "engine/scene/instantiate.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/web/web_request_queue.h"
 #include "script/bridge/script_budget.h"
 #include "script/lua_manager.h"
 #include "shell/config/game_config.h"
 #include "shell/development_scripts.h"
 #include "update/assets_version_manager.h"
+#include "update/net_work_helper.h"
 #include "util/log.h"
 
 namespace K4Engine {
@@ -41,6 +44,11 @@ engine::Routine Entrance::InitRoutine() {
   // The update accepts only a version file signed with this key, when the build names one.
   if (GameConfig* config = GameConfig::Get()) {
     AssetsVersionManager::ContentPublicKey = config->ContentPublicKey();
+    NetWorkHelper::RequestDeadline = config->RequestTimeout();
+    std::string caFile = config->CAFile();
+    if (!caFile.empty() && !std::filesystem::path(caFile).is_absolute())
+      caFile = (std::filesystem::path(runtime().application().dataPath) / caFile).string();
+    engine::WebRequestQueue::instance().set_ca_file(caFile);
     // Negative values read as "the host's default", like 0.
     kel::bridge::configure_script_budget(
         static_cast<uint64_t>(std::max<int64_t>(0, config->ScriptInstructionBudget())),

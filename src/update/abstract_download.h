@@ -44,6 +44,9 @@ class AbstractDownload : public std::enable_shared_from_this<AbstractDownload> {
   const std::string& LocalFilePath() const { return m_LocalFilePath; }
   int64_t FileLoadedLength() const { return m_FileLoadedLength; }
   int64_t FileTotalLength() const { return m_FileTotalLength; }
+  // Why the download last reported failure (an HTTP status, a transfer error, a mismatch);
+  // empty after a success or while none was reported.
+  const std::string& FailureCause() const { return m_FailureCause; }
 
  protected:
   AbstractDownload(std::string url, std::string path);
@@ -71,6 +74,7 @@ class AbstractDownload : public std::enable_shared_from_this<AbstractDownload> {
   int64_t m_FileTotalLength = 0;
   int64_t m_ExpectedSize = -1;
   std::string m_ExpectedMd5;
+  std::string m_FailureCause;
 
   std::vector<ContentLengthCallback> m_OnReceiveContentLength;
   std::vector<ProgressCallback> m_OnProgress;

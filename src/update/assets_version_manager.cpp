@@ -7,9 +7,11 @@
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "engine/web/web_request.h"
+#include "engine/web/web_request_queue.h"
 #include "engine/web/web_request_stream.h"
 #include "update/atomic_file.h"
 #include "update/content_signature.h"
+#include "update/disk_flush.h"
 #include "update/net_work_helper.h"
 #include "update/relative_path_guard.h"
 #include "update/web_request_download.h"
@@ -66,6 +68,10 @@ void AssetsVersionManager::Reset() {
   m_Order.clear();
   m_Downlist.clear();
   m_UpdateCompleteCount = 0;
+  m_UpdateSucceededCount = 0;
+  m_UpdateFailedCount = 0;
+  m_UpdateResults.clear();
+  m_Unflushed.clear();
   m_UpdateTotalSize = 0;
   m_UpdateCurrentSize = 0;
   isLocalAssetsVersionFileBuildFinished = false;
@@ -180,6 +186,7 @@ bool AssetsVersionManager::JudgeFileExist(const std::string& url) {
   engine::HttpStream::Options options;
   options.method = "HEAD";
   options.timeout = 5.0;
+  options.caFile = engine::WebRequestQueue::instance().ca_file();
   return stream.Open(address, options) && stream.statusCode() == 200;
 }
 
@@ -258,15 +265,26 @@ void AssetsVersionManager::DownloadAssets(const std::string& cdnUrl) {
   K4Engine::CoroutineEx::Start(DownloadRun(cdnUrl));
 }
 
+const AssetsVersionManager::UpdateResult* AssetsVersionManager::GetUpdateResult(const std::string& relativePath) {
+  for (const UpdateResult& r : m_UpdateResults)
+    if (r.relativePath == relativePath) return &r;
+  return nullptr;
+}
+
 engine::Routine AssetsVersionManager::DownloadRun(std::string cdnUrl) {
   m_UpdateCompleteCount = 0;
+  m_UpdateSucceededCount = 0;
+  m_UpdateFailedCount = 0;
+  m_UpdateResults.clear();
   m_UpdateTotalSize = 0;
   m_UpdateCurrentSize = 0;
   if (m_Downlist.empty()) co_return;
   const int32_t serial = ++m_RunSerial;
   const std::vector<AssetVersion> queue = m_Downlist;
   const std::string root = PersistentDataPath();
-  for (const AssetVersion& entry : queue) {
+  for (const AssetVersion& entry : queue) m_UpdateResults.push_back({entry.relativePath, false, false, {}});
+  for (size_t index = 0; index < queue.size(); ++index) {
+    const AssetVersion& entry = queue[index];
     auto download = WebRequestDownload::Load(cdnUrl + kel::update::RelativePathGuard::EncodeForUrl(entry.relativePath),
                                              root + "/" + entry.relativePath);
     int64_t size = -1;
@@ -287,9 +305,22 @@ engine::Routine AssetsVersionManager::DownloadRun(std::string cdnUrl) {
       m_UpdateCurrentSize += length;
       progress->received += length;
     });
-    download->RequestCompleteCallback([serial, entry](bool ok, const std::string&) {
+    std::weak_ptr<AbstractDownload> weak = download;
+    download->RequestCompleteCallback([serial, entry, index, weak](bool ok, const std::string&) {
       if (serial != m_RunSerial) return;
-      if (ok) Record(entry);
+      UpdateResult& result = m_UpdateResults[index];
+      if (result.done) return;  // one report per file and run
+      result.done = true;
+      result.ok = ok;
+      if (ok) {
+        Record(entry);
+        m_Unflushed.push_back(entry.relativePath);
+        ++m_UpdateSucceededCount;
+      } else {
+        auto d = weak.lock();
+        result.cause = d && !d->FailureCause().empty() ? d->FailureCause() : "the download failed";
+        ++m_UpdateFailedCount;
+      }
       ++m_UpdateCompleteCount;
     });
     download->Start();
@@ -322,9 +353,24 @@ std::string AssetsVersionManager::TableJson() {
 }
 
 void AssetsVersionManager::UpdateAssetsVersionFile() {
+  std::string error;
+  if (!m_Unflushed.empty()) {
+    // One batch for the whole run: a flush per file as it lands would cost each download a
+    // wait for the disk.
+    const std::string root = PersistentDataPath();
+    std::vector<std::string> files;
+    for (const std::string& path : m_Unflushed) files.push_back(root + "/" + path);
+    for (const std::string& file : kel::update::DiskFlush::Files(files, &error)) {
+      // Not recorded: the next start finds the entry missing and downloads the file again.
+      const std::string path = file.substr(root.size() + 1);
+      K4Engine::Log::E("{0}: {1} is left out of the version copy ({2})", DeviceCopyPath(), path, error);
+      m_Assets.erase(path);
+    }
+    m_Unflushed.clear();
+    error.clear();
+  }
   const std::string text = TableJson();
   engine::log().info("Update AssetsVersion File Result:\n" + text);
-  std::string error;
   if (!kel::update::AtomicFile::Write(DeviceCopyPath(), text, &error)) K4Engine::Log::E(error);
 }
 

@@ -31,7 +31,11 @@ class AssetsVersionManager {
   static inline std::map<std::string, AssetVersion> m_Assets;
   // The files to download, in the order of the remote file.
   static inline std::vector<AssetVersion> m_Downlist;
+  // Downloads finished in the current run, whether they succeeded or failed.
   static inline int32_t m_UpdateCompleteCount = 0;
+  // Of those, the ones whose file is in place, and the ones that failed.
+  static inline int32_t m_UpdateSucceededCount = 0;
+  static inline int32_t m_UpdateFailedCount = 0;
   static inline int64_t m_UpdateTotalSize = 0;
   static inline int64_t m_UpdateCurrentSize = 0;
 
@@ -46,6 +50,20 @@ class AssetsVersionManager {
   static float UpdateProcess();
   static int32_t DownloadCount() { return static_cast<int32_t>(m_Downlist.size()); }
   static int32_t UpdateCompleteCount() { return m_UpdateCompleteCount; }
+  static int32_t UpdateSucceededCount() { return m_UpdateSucceededCount; }
+  static int32_t UpdateFailedCount() { return m_UpdateFailedCount; }
+
+  // What one queued file's download came to in the current run.
+  struct UpdateResult {
+    std::string relativePath;
+    bool done = false;  // finished, one way or the other
+    bool ok = false;    // the file is in place
+    std::string cause;  // why it failed; empty otherwise
+  };
+  // One per queued file, in queue order, from the start of the run.
+  static const std::vector<UpdateResult>& UpdateResults() { return m_UpdateResults; }
+  // The result for `relativePath` in the current run; nullptr when it was not queued.
+  static const UpdateResult* GetUpdateResult(const std::string& relativePath);
 
   // A routine that builds m_Assets from the device copy, made from the packaged copy first when
   // there is none.
@@ -61,7 +79,8 @@ class AssetsVersionManager {
   static bool CompareRemoteAssetsVersion(const std::string& text);
   // Starts the download run of m_Downlist from base address `cdnUrl`; returns at once.
   static void DownloadAssets(const std::string& cdnUrl);
-  // Writes the table to the device copy (atomically).
+  // Writes the table to the device copy (atomically), after flushing the files downloaded since
+  // the last write to disk in one batch: the copy never records a file that is not on disk.
   static void UpdateAssetsVersionFile();
   // Where the bundle `assetBundleName` lies.
   static std::string GetAssetBundlePath(const std::string& assetBundleName);
@@ -86,6 +105,10 @@ class AssetsVersionManager {
   // before its entry exists (a new remote file whose download has not succeeded yet).
   static inline std::vector<std::string> m_Order;
   static inline int32_t m_RunSerial = 0;
+  static inline std::vector<UpdateResult> m_UpdateResults;
+  // Relative paths of files moved into place since the device copy was last written, not yet
+  // flushed to disk.
+  static inline std::vector<std::string> m_Unflushed;
 };
 
 }  // namespace K4Engine

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "update/disk_flush.h"
+
 namespace kel::update {
 
 namespace fs = std::filesystem;
@@ -40,6 +42,12 @@ bool AtomicFile::Write(const std::string& path, const std::string& text, std::st
   }
   ::close(fd);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace '" + path + "'");
+  // The rename itself is durable only once the folder is flushed.
+  std::string folderError;
+  if (!DiskFlush::Folder(parent.string(), &folderError)) {
+    if (error) *error = folderError;
+    return false;
+  }
   return true;
 }
 

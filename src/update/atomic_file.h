@@ -1,5 +1,6 @@
 // Replaces a file's content in one step: the text goes to a sibling file, is flushed to disk and
-// renamed over the target, so a crash leaves either the old file or the new one, never a part.
+// renamed over the target, and the folder is flushed, so a crash or a power loss leaves either the
+// old file or the new one, never a part.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/logger.h"
+#include "engine/web/web_request_queue.h"
 #include "update/content_range.h"
 #include "util/coroutine_task_manager.h"
 #include "util/log.h"
@@ -60,6 +61,7 @@ bool HttpDownload::Fail(const std::string& message) {
   m_Response.reset();
   CloseFile();
   m_Running = false;
+  m_FailureCause = message;
   RaiseComplete(false);
   return false;
 }
@@ -80,6 +82,7 @@ bool HttpDownload::SendRequest(int64_t held) {
   options.timeout = kTimeout;
   options.useProxy = false;
   options.keepAlive = false;
+  options.caFile = engine::WebRequestQueue::instance().ca_file();
   if (held > 0) options.headers.emplace_back("Range", "bytes=" + std::to_string(held) + "-");
   m_Response = std::make_unique<engine::HttpStream>();
   if (!m_Response->Open(m_RemoteUrl, options)) return Fail(m_RemoteUrl + ": " + m_Response->error());

@@ -1,5 +1,6 @@
 #include "update/net_work_helper.h"
 
+#include "update/attempt_report.h"
 #include "util/coroutine_ex.h"
 #include "util/log.h"
 
@@ -55,12 +56,18 @@ engine::Routine NetWorkHelper::Request(std::shared_ptr<NetworkHandle> handle, st
   while (handle->m_RetryTime < kMaxAttempts) {
     AbortOnExit attempt{make()};
     attempt.request->set_idle_timeout(kIdleTimeout);
+    attempt.request->set_timeout(RequestDeadline > 0 ? RequestDeadline : kDefaultDeadline);
     handle->m_Request = attempt.request;
     co_yield std::shared_ptr<engine::AsyncOperation>(attempt.request->SendWebRequest());
     handle->m_IsError = attempt.request->isNetworkError() || attempt.request->isHttpError();
     handle->m_Result = attempt.request->text();
+    const std::string cause = handle->m_IsError ? kel::update::FailureCause(*attempt.request) : std::string();
+    const std::string method = attempt.request->method();
     attempt.request.reset();
     if (!handle->m_IsError) break;
+    const bool last = handle->m_RetryTime + 1 >= kMaxAttempts;
+    kel::update::ReportFailedAttempt(method, url, handle->m_RetryTime + 1, kMaxAttempts, cause,
+                                     last ? "no attempt left" : "retrying in 0.5 s");
     K4Engine::Log::E("{0}: 访问失败， 正在进行第{1}次重试", url, handle->m_RetryTime);
     co_yield engine::WaitSeconds{kRetryDelay};
     ++handle->m_RetryTime;

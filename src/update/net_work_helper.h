@@ -55,6 +55,11 @@ class NetWorkHelper {
   static constexpr int kMaxAttempts = 3;
   static constexpr double kRetryDelay = 0.5;  // seconds of game time
   static constexpr double kIdleTimeout = 30;  // seconds without a byte before an attempt fails
+  static constexpr double kDefaultDeadline = 30;
+  // Seconds one attempt may take from start to end, however its bytes trickle in (a server
+  // sending 2 bytes a second never trips the idle time-out). The boot sets it from the
+  // configuration; 0 or less takes the default.
+  static inline double RequestDeadline = kDefaultDeadline;
 
  private:
   using RequestFactory = std::function<std::shared_ptr<engine::WebRequest>()>;

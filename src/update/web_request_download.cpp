@@ -10,6 +10,7 @@
 
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
+#include "update/attempt_report.h"
 #include "update/content_range.h"
 #include "util/coroutine_ex.h"
 #include "util/format.h"
@@ -74,11 +75,9 @@ void WebRequestDownload::OnStart() {
   m_Accepting = false;
   m_TempFilePath = TempPathFor(m_LocalFilePath);
 
+  // The temporary file is made by the first byte of a body that belongs in it, so an error
+  // status leaves no empty file behind.
   std::error_code ec;
-  if (!fs::exists(m_TempFilePath, ec)) {
-    const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
-  }
   const auto held = fs::file_size(m_TempFilePath, ec);
   m_FileLoadedLength = ec ? 0 : static_cast<int64_t>(held);
   if (m_ExpectedSize >= 0 && m_FileLoadedLength > m_ExpectedSize) {
@@ -222,48 +221,68 @@ void WebRequestDownload::OnComplete(engine::WebRequest& request) {
     case Outcome::AlreadyComplete: CompleteFile(); return;
     case Outcome::Restart: Retry("the answer did not continue the temporary file"); return;
     case Outcome::Oversize: {
-      engine::log().error(kel::util::Format(
-          "{0}: the body grew past the announced {1} bytes; the download is discarded", m_RemoteUrl, m_SizeLimit));
+      const std::string cause = kel::util::Format("the body grew past the announced {0} bytes", m_SizeLimit);
+      engine::log().error(kel::util::Format("{0}: {1}; the download is discarded", m_RemoteUrl, cause));
       std::error_code ec;
       fs::remove(m_TempFilePath, ec);
-      Finish(false);
+      Finish(false, cause);
       return;
     }
     case Outcome::WriteFailed:
       K4Engine::Log::E("{0}: cannot write '{1}'", m_RemoteUrl, m_TempFilePath);
-      Finish(false);
+      Finish(false, "cannot write '" + m_TempFilePath + "'");
       return;
     case Outcome::None: break;
   }
   if (request.isNetworkError()) {
-    Retry(request.error());
+    Retry(kel::update::FailureCause(request));
     return;
   }
   if (!m_Accepting) {
     // An error status (or another answer without the file): the target stays as it was.
-    K4Engine::Log::W("{0}: {1}", m_RemoteUrl,
-                     request.error().empty() ? "HTTP " + std::to_string(request.responseCode()) : request.error());
-    Finish(false);
+    const std::string cause = request.isHttpError() || request.error().empty()
+                                  ? "HTTP " + std::to_string(request.responseCode()) +
+                                        (request.error().empty() ? "" : " (" + request.error() + ")")
+                                  : request.error();
+    kel::update::ReportFailedAttempt("download", m_RemoteUrl, m_RetryTime + 1, limits.maxRetries + 1, cause,
+                                     "an error status is not retried");
+    Finish(false, cause);
     return;
   }
   CompleteFile();
 }
 
 void WebRequestDownload::Retry(const std::string& why) {
+  const int attempt = m_RetryTime + 1;
+  const int total = limits.maxRetries + 1;
   if (m_RetryTime >= limits.maxRetries) {
+    kel::update::ReportFailedAttempt("download", m_RemoteUrl, attempt, total, why, "no attempt left");
     engine::log().error(kel::util::Format("{0} 下载彻底失败了", m_RemoteUrl));
-    Finish(false);
+    Finish(false, why);
     return;
   }
   ++m_RetryTime;
+  kel::update::ReportFailedAttempt("download", m_RemoteUrl, attempt, total, why,
+                                   kel::util::Format("resuming from byte {0}", FileLoadedLengthOnDisk()));
   engine::log().error(kel::util::Format("{0} => {1}, 开始重试, 当前重试次数: {2}", m_RemoteUrl, why, m_RetryTime));
   Start();
 }
 
+int64_t WebRequestDownload::FileLoadedLengthOnDisk() const {
+  std::error_code ec;
+  const auto held = fs::file_size(m_TempFilePath, ec);
+  return ec ? 0 : static_cast<int64_t>(held);
+}
+
 void WebRequestDownload::CompleteFile() {
   std::error_code ec;
+  if (!fs::exists(m_TempFilePath, ec) && m_FileLoadedLength == 0 && m_Accepting) {
+    // An empty body wrote nothing: the file it completes is empty.
+    const int fd = ::open(m_TempFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
   if (!fs::exists(m_TempFilePath, ec)) {
-    Finish(false);
+    Finish(false, "the temporary file '" + m_TempFilePath + "' vanished");
     return;
   }
   if (!m_HashJob) {
@@ -301,7 +320,7 @@ void WebRequestDownload::ReplaceTarget(const std::optional<std::string>& md5) {
       K4Engine::Log::E("{0}: the downloaded file does not match its version entry ({1}); it is discarded", m_RemoteUrl,
                        mismatch);
       fs::remove(m_TempFilePath, ec);
-      Finish(false);
+      Finish(false, "the file does not match its version entry (" + mismatch + ")");
       return;
     }
   }
@@ -310,14 +329,15 @@ void WebRequestDownload::ReplaceTarget(const std::optional<std::string>& md5) {
   if (ec) {
     K4Engine::Log::E("{0}: cannot move '{1}' to '{2}': {3}", m_RemoteUrl, m_TempFilePath, m_LocalFilePath,
                      ec.message());
-    Finish(false);
+    Finish(false, "cannot move the file into place: " + ec.message());
     return;
   }
   Finish(true);
 }
 
-void WebRequestDownload::Finish(bool ok) {
+void WebRequestDownload::Finish(bool ok, std::string cause) {
   auto self = shared_from_this();
+  m_FailureCause = ok ? std::string() : std::move(cause);
   RemoveFromTable();
   RaiseComplete(ok);
 }

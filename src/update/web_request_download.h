@@ -19,8 +19,8 @@ class WebRequestDownload final : public AbstractDownload {
   // Limits of every attempt.
   struct Limits {
     double idleTimeout = 10;    // seconds without a byte
-    long lowSpeedLimit = 1024;  // bytes per second ...
-    long lowSpeedTime = 30;     // ... held for this many seconds
+    long lowSpeedLimit = 1024;  // bytes per second on average ...
+    long lowSpeedTime = 10;     // ... over this many seconds, or the attempt ends and resumes
     int redirectLimit = 3;
     int maxRetries = 5;
     size_t receiveBufferSize = 20480;
@@ -53,7 +53,8 @@ class WebRequestDownload final : public AbstractDownload {
   bool OnReceiveData(std::span<const uint8_t> data);
   void OnComplete(engine::WebRequest& request);
   void Retry(const std::string& why);
-  void Finish(bool ok);
+  int64_t FileLoadedLengthOnDisk() const;
+  void Finish(bool ok, std::string cause = {});
   void CompleteFile();
   void ReplaceTarget(const std::optional<std::string>& md5);
   void RestartFromEmpty(const std::string& why);

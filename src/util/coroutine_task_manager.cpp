@@ -36,6 +36,18 @@ void CoroutineTask::Complete(bool result) {
   if (m_OnComplete) m_OnComplete(result);
 }
 
+void CoroutineTask::Fail() {
+  Running = false;
+  if (completed_) return;
+  completed_ = true;
+  IsDone = true;
+  auto it = CoroutineTaskManager::taskDict.find(Name);
+  if (it != CoroutineTaskManager::taskDict.end() && it->second.get() == this) {
+    CoroutineTaskManager::taskDict.erase(it);
+    K4Engine::Log::W("the task {0} failed in its routine; it ends without a report and its name is free again", Name);
+  }
+}
+
 engine::Routine CoroutineTask::Wrap(std::shared_ptr<CoroutineTask> self) {
   while (self->Running) {
     if (self->Paused) {
@@ -48,8 +60,9 @@ engine::Routine CoroutineTask::Wrap(std::shared_ptr<CoroutineTask> self) {
       try {
         more = routine->MoveNext();
       } catch (...) {
-        // The engine logs the failure and drops this wrapper, without a report.
-        self->Running = false;
+        // The engine logs the failure and drops this wrapper; the task ends without a report,
+        // but gives up its name, so a later NewTask with it makes a new task.
+        self->Fail();
         throw;
       }
     }

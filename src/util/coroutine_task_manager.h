@@ -45,6 +45,8 @@ class CoroutineTaskManager : public MonoSingleton<CoroutineTaskManager> {
     static engine::Routine Wrap(std::shared_ptr<CoroutineTask> self);
     // Runs the completion step once.
     void Complete(bool result);
+    // The routine failed: the task ends without a report and leaves the registry.
+    void Fail();
     bool completed_ = false;
   };
 

@@ -229,4 +229,37 @@ TEST_F(BundleLoaderTest, AnUpdatedBundleLoadsFromThePersistentDataFolder) {
   EXPECT_TRUE(K4AssetBundleLoader::Load("b")->ab()->Contains("b.txt"));  // not listed: the package's
 }
 
+// A release while a background load runs ends the loader at the next frame (its callbacks get
+// nothing), the collection takes it with its dependencies, and the bundle file, once open, does
+// not stay loaded without an owner. Released while its dependencies load, it opens nothing.
+TEST_F(BundleLoaderTest, AReleaseDuringABackgroundLoadIsHonoured) {
+  for (const char* name : {"b", "a"}) {  // b has no dependencies; a waits for b and c first
+    read_manifest();
+    int calls = 0;
+    bool ok = true;
+    auto loader = K4AssetBundleLoader::Load(
+        name,
+        [&](bool o, const auto&) {
+          ++calls;
+          ok = o;
+        },
+        Mode::Async);
+    ASSERT_FALSE(loader->IsDone()) << name;
+    loader->Release();
+    EXPECT_EQ(frames_until([&] { return loader->IsDone(); }), 1) << name;
+    EXPECT_EQ(calls, 1) << name;
+    EXPECT_FALSE(ok) << name;
+    K4Loader::ForceDisposeUnused();
+    // The dependencies, released by that disposal, end their own loads in the next frames.
+    frames_until([&] { return engine::AssetBundle::PendingRequestCount() == 0; }, 3);
+    frame();
+    K4Loader::ForceDisposeUnused();
+    frame();
+    EXPECT_EQ(K4Loader::CachedCount(), 0u) << name;
+    for (const auto& left : engine::AssetBundle::GetAllLoadedAssetBundles())
+      ADD_FAILURE() << name << ": " << left->name() << " is still loaded";
+    EXPECT_FALSE(log.contains("加载失败")) << name << ": a release is no load failure";
+  }
+}
+
 }  // namespace

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/base/files.h"
 #include "engine/content/audio_clip.h"
+#include "support/content_server.h"
 #include "support/demo_package.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
+#include "update/file_utility.h"
 
 namespace {
 
@@ -46,11 +50,11 @@ class DemoTest : public ::testing::Test {
   // folder of its own (so every run is a first start), the platform's device facts fixed by a
   // sandbox so that the about panel's screen is the same on every machine. `extra` options
   // (" --debug-lines") go at the end of the command line.
-  Result Run(int frames, const std::string& input, const std::string& extra = "") {
+  Result Run(int frames, const std::string& input, const std::string& extra = "", const std::string& package = "demo") {
     const std::string tag = "run" + std::to_string(++run_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
     const std::string cmd =
-        quoted(KEL_BINARY) + " run " + quoted(*dir_ / "demo") + " --frontend headless --fixed-dt --frames " +
+        quoted(KEL_BINARY) + " run " + quoted(*dir_ / package) + " --frontend headless --fixed-dt --frames " +
         std::to_string(frames) + " --data " + quoted(*dir_ / (tag + "/data")) + " --screenshot " +
         quoted(*dir_ / (tag + "/screen.txt")) + " --input " + quoted(input_file) + " --sdk " +
         quoted(std::string(KEL_TEST_FIXTURES) + "/e2e/demo_sdk.json") + " --log " + quoted(*dir_ / (tag + "/log.txt")) +
@@ -81,6 +85,38 @@ TEST_F(DemoTest, BootsToTheTitlePanel) {
   EXPECT_EQ(count(r.log, "Entrance: the entry script starts"), 1) << r.log;
   EXPECT_EQ(count(r.log, "2222开启UI : TitlePanel"), 1) << r.log;
   EXPECT_EQ(kel::test::compare_golden("e2e/demo_title.txt", kel::test::WithoutTitleSlime(r.screen)), "");
+}
+
+// The demo's update against a real content server, its fixed steps paced in real time as the
+// transfers are: one new file arrives, one fails, and the update line says so.
+TEST_F(DemoTest, TheUpdateLineCountsTheFilesThatFailed) {
+  kel::test::ContentServer server;
+  const std::string good = "fresh content";
+  nlohmann::json remote = nlohmann::json::array();
+  for (const char* path : {"extra/good", "extra/broken"}) {
+    remote.push_back({{"relativePath", path},
+                      {"extension", ""},
+                      {"size", std::to_string(good.size())},
+                      {"crc", "1"},
+                      {"md5", K4Engine::FileUtility::StringToMD5(good)}});
+  }
+  server.put("/cdn/AssetsVersion.json", remote.dump());
+  server.put("/cdn/extra/good", good);
+  kel::test::ServedFile broken;
+  broken.failStatus = 500;
+  server.put("/cdn/extra/broken", broken);
+
+  std::filesystem::copy(*dir_ / "demo", *dir_ / "demo_cdn", std::filesystem::copy_options::recursive);
+  const std::string config_path = *dir_ / "demo_cdn/Resources/GameConfig.json";
+  nlohmann::json config = nlohmann::json::parse(kel::test::read_file(config_path));
+  config["m_CDNUrl"] = server.url("/cdn/");
+  dir_->write("demo_cdn/Resources/GameConfig.json", config.dump());
+
+  Result r = Run(150, "", " --pace", "demo_cdn");
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(count(r.log, "demo: 1 of 2 files updated, 1 failed (will retry next start)"), 1) << r.log;
+  EXPECT_EQ(count(r.log, "demo: extra/broken not updated: HTTP 500"), 1) << r.log;
+  EXPECT_EQ(count(r.log, "fixed time step in real time"), 1) << r.log;
 }
 
 TEST_F(DemoTest, AOpensTheAboutPanelAndTheBackKeyClosesIt) {

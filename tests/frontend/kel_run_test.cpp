@@ -93,6 +93,7 @@ TEST(KelRun, BadPackagesAndOptionsGiveOneLineAndExitCode2) {
       {{"run", kPackage, "--input", "/nonexistent/in.txt"}, "cannot read '/nonexistent/in.txt'"},
       {{"run", kPackage, "--log", "/nonexistent/dir/x.log"}, "--log"},
       {{"run", kPackage, "other"}, "one PACKAGE only"},
+      {{"run", kPackage, "--pace"}, "--pace paces the fixed steps of --fixed-dt; give both"},
   };
   for (const auto& c : cases) {
     auto r = run_process(kel(c.args));

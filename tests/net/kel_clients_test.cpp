@@ -25,7 +25,7 @@ for _, t in ipairs({ {"KELGC2USProtocolDispather", "GS_"}, {"KELGC2LSProtocolDis
   d[p .. "InitFail"] = function(self) note(p .. "InitFail") end
   d[p .. "ConnectFail"] = function(self) note(p .. "ConnectFail") end
   d[p .. "LoginFail"] = function(self) note(p .. "LoginFail") end
-  d[p .. "DisConnect"] = function(self) note(p .. "DisConnect") end
+  d[p .. "DisConnect"] = function(self, reason) note(p .. "DisConnect(" .. tostring(reason) .. ")") end
   d[p .. "LoginSuccess"] = function(self, message) note(p .. "LoginSuccess(" .. tostring(message) .. ")") end
   d.ReciveMessage = function(self, buf)
     assert(buf:getCurPos() == 0, "a received buffer starts at its first byte")
@@ -167,7 +167,7 @@ TEST_F(KelClientTest, TheLoginServerSendsAllSixValuesAndReportsTheEnd) {
   });
   run("host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 9, 'alice', 'pw', 'ch1')");
   track();
-  EXPECT_TRUE(waitEvents("LS_LoginSuccess(hello ls)|LS_ReciveMessage(3 bytes)|LS_DisConnect")) << events();
+  EXPECT_TRUE(waitEvents("LS_LoginSuccess(hello ls)|LS_ReciveMessage(3 bytes)|LS_DisConnect(1)")) << events();
 }
 
 TEST_F(KelClientTest, AVerifyResultWithoutAMessageReachesTheScriptAsNil) {
@@ -178,7 +178,7 @@ TEST_F(KelClientTest, AVerifyResultWithoutAMessageReachesTheScriptAsNil) {
   });
   run("host.KELLSClient.login('127.0.0.1', " + std::to_string(server.port()) + ", 9, 'alice', 'pw', 'ch1')");
   track();
-  EXPECT_TRUE(waitEvents("LS_LoginSuccess(nil)|LS_DisConnect")) << events();
+  EXPECT_TRUE(waitEvents("LS_LoginSuccess(nil)|LS_DisConnect(1)")) << events();
 }
 
 TEST_F(KelClientTest, LoginTwiceLeavesOneConnectionTheSecond) {
@@ -282,6 +282,137 @@ TEST_F(KelClientTest, TheMainComponentsQuitLogsBothClientsOut) {
   KELGSClient::Reconnect();
   steps.logoutLoginServer();
   steps.logoutGameServer();
+}
+
+// Options given to login take effect on that connection: its thread reads them once, and nothing
+// changes them while it runs (the ThreadSanitizer row runs these).
+struct OptionsCase {
+  const char* client;       // "LS" or "GS"
+  std::int32_t frameBytes;  // a frame the server sends after the verify result
+  const char* expected;
+};
+const OptionsCase kOptionsCases[] = {
+    {"LS", 64, "LS_LoginSuccess(in)|LS_ReciveMessage(64 bytes)"},
+    {"LS", 65, "LS_LoginSuccess(in)|LS_DisConnect(2)"},  // cap + 1: a reading error
+    {"GS", 64, "GS_LoginSuccess(in)|GS_ReciveMessage(64 bytes)"},
+    {"GS", 65, "GS_LoginSuccess(in)|GS_DisConnect(2)"},
+};
+
+std::string login_call(const char* client, int port, const std::string& options) {
+  const std::string p = std::to_string(port);
+  if (std::string(client) == "LS")
+    return "host.KELLSClient.login('127.0.0.1', " + p + ", 1, 'u', 'p', 'c', " + options + ")";
+  return "host.KELGSClient.login('127.0.0.1', " + p + ", 1, 'id', 'tok', " + options + ")";
+}
+
+TEST_F(KelClientTest, AFrameSizeCapGivenToLoginEndsTheConnectionOnCapPlusOne) {
+  for (const OptionsCase& c : kOptionsCases) {
+    run("events = {}");
+    TcpTestServer server([&](TcpPeer& p) {
+      p.readFrame();
+      p.send(framed(verify_result(1, "in")));
+      p.send(framed(Bytes(static_cast<size_t>(c.frameBytes), 0x11)));
+      p.waitClosedByClient();
+    });
+    run(login_call(c.client, server.port(), "{ maxFrameSize = 64 }"));
+    track();
+    EXPECT_TRUE(waitEvents(c.expected)) << c.client << " " << c.frameBytes << ": " << events();
+    auto client = std::string(c.client) == "LS" ? std::shared_ptr<QNPackage::_AQNBasicClient>(KELLSClient::Instance())
+                                                : KELGSClient::Instance();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->getMaxFrameSize(), 64);
+    client->logout();
+  }
+}
+
+TEST_F(KelClientTest, AServerThatNeverAnswersTheVerifyFrameEndsInOneLoginFail) {
+  EXPECT_EQ(RecordingClient(1).getVerifyTimeout(), 15000ms) << "the default";
+  TcpTestServer server([](TcpPeer& p) {
+    p.readFrame();  // and never a word back
+    p.waitClosedByClient();
+  });
+  run(login_call("LS", server.port(), "{ verifyTimeout = 0.3 }"));
+  track();
+  ASSERT_TRUE(waitEvents("LS_LoginFail")) << events();
+  EXPECT_EQ(KELLSClient::Instance()->getVerifyTimeout(), 300ms);
+  pumpFor(300ms);
+  EXPECT_EQ(events(), "LS_LoginFail") << "one callback";
+}
+
+// The reason tells a reading error from a closed connection; a logout of the script's own ends
+// the connection without any callback.
+TEST_F(KelClientTest, TheDisconnectReasonReachesTheScripts) {
+  struct ReasonCase {
+    const char* what;
+    std::function<void(TcpPeer&)> server;
+    bool logout;
+    const char* expected;
+  };
+  const ReasonCase cases[] = {
+      {"a reading error",
+       [](TcpPeer& p) {
+         p.send(be32(0xFFFFFFFFu));
+         p.waitClosedByClient();
+       },
+       false, "GS_LoginSuccess(in)|GS_DisConnect(2)"},
+      {"the server closing", [](TcpPeer& p) { p.close(); }, false, "GS_LoginSuccess(in)|GS_DisConnect(1)"},
+      {"a logout", [](TcpPeer& p) { p.waitClosedByClient(); }, true, "GS_LoginSuccess(in)"},
+  };
+  for (const ReasonCase& c : cases) {
+    run("events = {}");
+    std::atomic<bool> answered{false};
+    TcpTestServer server([&](TcpPeer& p) {
+      p.readFrame();
+      p.send(framed(verify_result(1, "in")));
+      answered = true;
+      c.server(p);
+    });
+    run(login_call("GS", server.port(), "nil"));
+    track();
+    ASSERT_TRUE(pumpUntil([&] { return events().find("GS_LoginSuccess") != std::string::npos; })) << c.what;
+    if (c.logout) run("host.KELGSClient.Instance:logout()");
+    EXPECT_TRUE(waitEvents(c.expected)) << c.what << ": " << events();
+    pumpFor(200ms);
+    EXPECT_EQ(events(), c.expected) << c.what;
+    run("assert(host.QNPackage.DisconnectReason.READING_ERROR == 2 and host.QNPackage.DisconnectReason.DATA_EMPTY == "
+        "1)");
+  }
+}
+
+TEST_F(KelClientTest, OptionsAfterLoginAndBadOptionsTablesAreRefused) {
+  TcpTestServer server([](TcpPeer& p) {
+    p.readFrame();
+    p.send(framed(verify_result(1, "in")));
+    p.waitClosedByClient();
+  });
+  run(login_call("GS", server.port(), "{}"));
+  track();
+  ASSERT_TRUE(waitEvents("GS_LoginSuccess(in)")) << events();
+  engine::LogCapture log;
+  run("assert(host.KELGSClient.Instance:setMaxFrameSize(8) == false)");
+  EXPECT_EQ(KELGSClient::Instance()->getMaxFrameSize(), 16 * 1024 * 1024) << "the running connection keeps its cap";
+  EXPECT_EQ(log.count("connection options set after login() are ignored"), 1);
+
+  struct Bad {
+    const char* options;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {"'fast'", "the options table is a string"},
+      {"{ verifyTimeout = -1 }", "verifyTimeout must be a number of seconds above 0"},
+      {"{ verifyTimeout = 'soon' }", "verifyTimeout must be a number of seconds above 0"},
+      {"{ maxFrameSize = 0 }", "maxFrameSize must be a whole number of bytes"},
+      {"{ maxFrameSize = 1.5 }", "maxFrameSize must be a whole number of bytes"},
+      {"{ maxFramesize = 10 }", "unknown field maxFramesize"},
+  };
+  const auto before = KELGSClient::Instance();
+  for (const Bad& b : bad) {
+    run("local ok, e = pcall(function() " + login_call("GS", server.port(), b.options) +
+        " end) last_error = tostring(e)");
+    const std::string error = K4Engine::LuaManager::Global().Get<std::string>("last_error");
+    EXPECT_NE(error.find(b.error), std::string::npos) << b.options << ": " << error;
+  }
+  EXPECT_EQ(KELGSClient::Instance(), before) << "a refused login replaces nothing";
 }
 
 }  // namespace

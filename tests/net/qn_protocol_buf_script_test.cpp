@@ -112,6 +112,9 @@ TEST_F(ProtocolBufScript, FailuresAreScriptErrorsThatSayWhat) {
   // Past both ranges of the width, for every width.
   EXPECT_NE(error("Buf.allocate(4):putInt(1 << 32)").find("putInt: 4294967296 does not fit in 32 bits"),
             std::string::npos);
+  // 2^32 as a script writes it (a float with an integer value) is the same number.
+  EXPECT_NE(error("Buf.allocate(4):putInt(2^32)").find("putInt: 4294967296 does not fit in 32 bits"),
+            std::string::npos);
   EXPECT_NE(error("Buf.allocate(4):putInt(-2147483649)").find("does not fit in 32 bits"), std::string::npos);
   EXPECT_NE(error("Buf.allocate(2):putShort(65536)").find("putShort: 65536 does not fit in 16 bits"),
             std::string::npos);

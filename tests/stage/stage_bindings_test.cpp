@@ -58,6 +58,42 @@ TEST_F(StageBindings, ASceneObstacleArrayIsAMap) {
   )lua");
 }
 
+// The scene's arrays are the scene's own: a script marking a cell blocked (or opening one)
+// changes what the next AStar.Init reads, and so does a replaced column or cell.
+TEST_F(StageBindings, AScriptWriteToTheObstacleArrayIsReadByAStar) {
+  auto scene = ASCIIScene::FromJson(
+      R"({"xAmount": 3, "yAmount": 2, "obstacle": [[0, 0], [0, 0], [0, 0]], "ids": [{"x": 1, "y": 1}]})");
+  env.Global().Set("scene", scene);
+  RunLua(env, R"lua(
+    local function path_length()
+      local finder = host.AStar()
+      finder:Init(scene.obstacle, 2, 3)
+      finder:FindingPath(host.engine.Vector2(0, 0), host.engine.Vector2(2, 0))
+      return finder:GetPath().Count
+    end
+    assert(path_length() == 2)       -- (1, 0) and (2, 0)
+    scene.obstacle[1][0] = 1         -- one cell blocked: the path goes round it
+    assert(scene.obstacle[1][0] == 1 and #scene.obstacle[1] == 2)
+    assert(path_length() == 4)
+    scene.obstacle[1] = {1, 1}       -- the whole column: no way through
+    assert(path_length() == 0)
+    local column = scene.obstacle[1]
+    column[1] = 0                    -- a column read earlier writes through too
+    assert(path_length() == 4)
+    scene.ids[0].contentID = 9       -- a cell's fields as well
+    assert(scene.ids[0].contentID == 9)
+    for _, bad in ipairs({function() scene.obstacle[3] = {0, 0} end, function() column[2] = 1 end,
+                          function() column[0] = 2^40 end}) do
+      assert(not pcall(bad))
+    end
+  )lua");
+  EXPECT_EQ(scene->obstacle, (std::vector<std::vector<int32_t>>{{0, 0}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(scene->ids->at(0).contentID, 9);
+  // A view of a map that was removed afterwards raises instead of reading freed data.
+  EXPECT_NE(LuaError(env, "local o = scene.obstacle; scene.obstacle = nil; return o[0]").find("no obstacle map"),
+            std::string::npos);
+}
+
 TEST_F(StageBindings, NodesListsAndIdentity) {
   RunLua(env, R"lua(
     local finder = host.AStar()

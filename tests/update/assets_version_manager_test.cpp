@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "update/abstract_download.h"
 #include "update/file_utility.h"
+#include "update/net_work_helper.h"
 #include "util/coroutine_manager.h"
 
 using K4Engine::AssetsVersionManager;
@@ -296,6 +297,108 @@ TEST_F(AssetsVersionTest, FailedDownloadIsNotRecordedAndIsFetchedAgainNextTime) 
   EXPECT_EQ(AVM::m_Downlist[0].relativePath, "ui/b");
 }
 
+// What each kind of failure leaves in the run's counts and per-file results.
+TEST_F(AssetsVersionTest, CountsAndPerFileResultsAfterAMixOfGoodAndFailingFiles) {
+  package_version(json::array());
+  run(AVM::BuildLocalAssetsVersion());
+  struct Case {
+    std::string path;
+    ServedFile served;
+    std::string servedBody;  // what the entry promises; the served body when empty
+    bool ok;
+    std::string cause;  // part of the recorded cause
+  };
+  ServedFile good, error500, missing, tampered, cut;
+  good.body = "good bytes";
+  error500.failStatus = 500;
+  missing.failStatus = 404;
+  tampered.body = "tampered!";  // as long as the truth
+  cut.body = std::string(4000, 'c');
+  cut.dropAfter = 100;
+  const Case cases[] = {
+      {"ui/good", good, "", true, ""},
+      {"ui/error", error500, "x", false, "HTTP 500"},
+      {"ui/missing", missing, "y", false, "HTTP 404"},
+      {"ui/tampered", tampered, "the truth", false, "does not match its version entry"},
+      {"ui/cut", cut, "", false, "transfer"},
+  };
+  json remote = json::array();
+  for (const Case& c : cases) {
+    server.put("/cdn/" + c.path, c.served);
+    const std::string promised = c.servedBody.empty() ? c.served.body : c.servedBody;
+    remote.push_back(entry(c.path, "", promised, "9"));
+  }
+  remote_version(remote);
+  run(AVM::UpdateAssetsVersion(server.url("/cdn/")));
+  ASSERT_EQ(AVM::DownloadCount(), 5);
+  download_all();
+  EXPECT_EQ(AVM::UpdateCompleteCount(), 5);  // finished, one way or the other
+  EXPECT_EQ(AVM::UpdateSucceededCount(), 1);
+  EXPECT_EQ(AVM::UpdateFailedCount(), 4);
+  ASSERT_EQ(AVM::UpdateResults().size(), 5u);
+  for (const Case& c : cases) {
+    const AVM::UpdateResult* r = AVM::GetUpdateResult(c.path);
+    ASSERT_TRUE(r) << c.path;
+    EXPECT_TRUE(r->done) << c.path;
+    EXPECT_EQ(r->ok, c.ok) << c.path;
+    if (c.ok)
+      EXPECT_EQ(r->cause, "") << c.path;
+    else
+      EXPECT_NE(r->cause.find(c.cause), std::string::npos) << c.path << ": " << r->cause;
+    EXPECT_EQ(fs::exists(data / c.path), c.ok) << c.path;
+  }
+  // An error status leaves no temporary file; a cut transfer keeps what it got for a resume.
+  EXPECT_FALSE(fs::exists(data / "ui/error.temp"));
+  EXPECT_FALSE(fs::exists(data / "ui/missing.temp"));
+  EXPECT_TRUE(fs::exists(data / "ui/cut.temp"));
+  EXPECT_EQ(AVM::GetUpdateResult("ui/not-queued"), nullptr);
+}
+
+// The version copy is written after the run's files are flushed; one that cannot be (here it has
+// gone) is left out, so the next start downloads it again instead of trusting a file not on disk.
+TEST_F(AssetsVersionTest, AFileThatCannotBeFlushedIsNotRecordedInTheVersionCopy) {
+  package_version(json::array());
+  run(AVM::BuildLocalAssetsVersion());
+  const json remote = json::array({entry("ui/a", "", "aaa", "1"), entry("ui/b", "", "bbb", "2")});
+  remote_version(remote);
+  server.put("/cdn/ui/a", "aaa");
+  server.put("/cdn/ui/b", "bbb");
+  run(AVM::UpdateAssetsVersion(server.url("/cdn/")));
+  download_all();
+  ASSERT_EQ(AVM::UpdateSucceededCount(), 2);
+  fs::remove(data / "ui/b");
+  AVM::UpdateAssetsVersionFile();
+  const json copy = json::parse(read_file(data / "AssetsVersion.json"));
+  ASSERT_EQ(copy.size(), 1u);
+  EXPECT_EQ(copy[0]["relativePath"], "ui/a");
+  EXPECT_EQ(log.count("ui/b is left out of the version copy"), 1);
+
+  AVM::Reset();
+  run(AVM::BuildLocalAssetsVersion());
+  ASSERT_TRUE(AVM::CompareRemoteAssetsVersion(remote.dump()));
+  ASSERT_EQ(AVM::DownloadCount(), 1);
+  EXPECT_EQ(AVM::m_Downlist[0].relativePath, "ui/b");
+}
+
+// A version file trickling in at 2 bytes a second never trips the idle time-out; the deadline
+// ends each attempt, and the frames go on meanwhile.
+TEST_F(AssetsVersionTest, AVersionFileAtTwoBytesASecondFailsAtItsDeadline) {
+  ServedFile slow;
+  slow.body = json::array({entry("ui/a", "", "aaa", "1")}).dump();
+  slow.dripBytes = 2;
+  slow.dripIntervalMs = 1000;
+  server.put("/cdn/AssetsVersion.json", slow);
+  const double saved = K4Engine::NetWorkHelper::RequestDeadline;
+  K4Engine::NetWorkHelper::RequestDeadline = 1.5;
+  const int64_t before = rt.time().frameCount;
+  run(AVM::UpdateAssetsVersion(server.url("/cdn/")));
+  K4Engine::NetWorkHelper::RequestDeadline = saved;
+  EXPECT_EQ(AVM::isRemoteAssetVersionFileDownloadCode, -1);
+  EXPECT_EQ(log.count("Request timeout: not complete within 1.5 s"), 3);
+  EXPECT_EQ(log.count("attempt 3 of 3 failed: Request timeout: not complete within 1.5 s; no attempt left"), 1);
+  EXPECT_GT(rt.time().frameCount - before, 30);  // each frame returned while the attempts ran
+}
+
 TEST_F(AssetsVersionTest, FileNotMatchingItsEntryCountsAsFailed) {
   package_version(json::array({entry("ui/a", "", "old", "1")}));
   run(AVM::BuildLocalAssetsVersion());
@@ -363,6 +466,18 @@ TEST_F(AssetsVersionTest, JudgeFileExistAsksWithHead) {
 TEST_F(AssetsVersionTest, BundlePathForEachLocation) {
   AVM::m_Assets["x"] = AssetVersion{"", "x", "", "", "", "", static_cast<E_StoreLocaltion>(7)};
   EXPECT_EQ(AVM::GetAssetBundlePath("x"), fs::current_path().generic_string() + "/AssetBundles/Android2/x");
+}
+
+TEST(RequestSettings, TheDeadlineAndTheCaFileComeFromTheConfiguration) {
+  engine::LogCapture log;
+  auto with = GameConfig::FromJson(R"({"m_RequestTimeout":2.5,"m_CAFile":"certs/ca.pem"})", "test");
+  ASSERT_TRUE(with);
+  EXPECT_EQ(with->RequestTimeout(), 2.5);
+  EXPECT_EQ(with->CAFile(), "certs/ca.pem");
+  auto without = GameConfig::FromJson("{}", "test");
+  ASSERT_TRUE(without);
+  EXPECT_EQ(without->RequestTimeout(), 30);
+  EXPECT_EQ(without->CAFile(), "");
 }
 
 TEST(ContentPublicKeySetting, ReadFromTheConfigurationAndEmptyByDefault) {

@@ -74,6 +74,15 @@ TEST_F(NetWorkHelperTest, ThreeAttemptsHalfASecondApartThenFailure) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(log.count(url + ": 访问失败， 正在进行第" + std::to_string(i) + "次重试", 2), 1) << i;
   EXPECT_EQ(log.count("访问失败"), 3);
+  // Beside them, the status, the attempt of the total and what comes next, with the time stamp.
+  const std::string cause = "HTTP 503 (HTTP/1.1 503 Service Unavailable)";
+  const std::string next[] = {"retrying in 0.5 s", "retrying in 0.5 s", "no attempt left"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string line =
+        "GET " + url + ": attempt " + std::to_string(i + 1) + " of 3 failed: " + cause + "; " + next[i];
+    EXPECT_EQ(log.count(line, 2), 1) << line;
+  }
+  EXPECT_EQ(log.count("] GET " + url + ": attempt", 2), 3);  // "[yyyy-MM-dd HH:mm:ss.fff] "
 }
 
 TEST_F(NetWorkHelperTest, SecondAttemptSucceedsAfterOneFailure) {

@@ -134,6 +134,14 @@ TEST_F(DownloadTest, FiveRetriesThenGivesUpOnce) {
   EXPECT_EQ(d->m_RetryTime, 5);
   EXPECT_TRUE(AbstractDownload::m_DownloadDict.empty());
   EXPECT_FALSE(fs::exists(target));
+  // Beside each of those, a stamped line with the attempt and the transfer error; the last one
+  // says no attempt is left.
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(log.count("download " + url + ": attempt " + std::to_string(i) + " of 6 failed: ", 2), 1) << i;
+  EXPECT_EQ(log.count("download " + url + ": attempt 6 of 6 failed: ", 2), 1);
+  EXPECT_EQ(log.count("; no attempt left", 2), 1);
+  EXPECT_EQ(log.count("; resuming from byte 0", 2), 5);
+  EXPECT_NE(d->FailureCause().find("onnect"), std::string::npos) << d->FailureCause();
 }
 
 TEST_F(DownloadTest, ErrorStatusFailsAtOnceAndLeavesTheTarget) {
@@ -146,10 +154,38 @@ TEST_F(DownloadTest, ErrorStatusFailsAtOnceAndLeavesTheTarget) {
   auto out = run(d);
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(read_file(target), "old content");
-  EXPECT_EQ(read_file(target + ".temp"), "");  // the error page is not kept
+  EXPECT_FALSE(fs::exists(target + ".temp"));  // the error page is not kept, nor an empty file
   EXPECT_EQ(server.requests("/x").size(), 1u);
   EXPECT_EQ(log.count("开始重试"), 0);
   EXPECT_TRUE(out.lengths.empty());
+  EXPECT_EQ(log.count("download " + server.url("/x") +
+                          ": attempt 1 of 6 failed: HTTP 500 (HTTP/1.1 500 Internal Server Error); an error status is "
+                          "not retried",
+                      2),
+            1);
+  EXPECT_EQ(d->FailureCause(), "HTTP 500 (HTTP/1.1 500 Internal Server Error)");
+}
+
+// A trickle below 1 KiB/s over the low-speed window ends the attempt, which resumes where it
+// stopped; the bundle is not left at a standstill for minutes.
+TEST_F(DownloadTest, ATrickleBelowTheLowSpeedLimitEndsTheAttemptAndResumes) {
+  EXPECT_EQ(WebRequestDownload::Limits{}.lowSpeedTime, 10);
+  EXPECT_EQ(WebRequestDownload::Limits{}.lowSpeedLimit, 1024);
+  const std::string body = pattern(900);
+  ServedFile f;
+  f.body = body;
+  f.dripBytes = 100;
+  f.dripIntervalMs = 300;  // about 330 bytes a second
+  server.put("/trickle", f);
+  auto d = make("/trickle", dir / "trickle", [](WebRequestDownload& w) { w.limits.lowSpeedTime = 1; });
+  auto out = run(d);
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(read_file(dir / "trickle"), body);
+  auto requests = server.requests("/trickle");
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0].range, "bytes=0-");
+  EXPECT_NE(requests[1].range, "bytes=0-");  // the second attempt continues the first
+  EXPECT_GE(log.count("too slow", 2), 1);
 }
 
 TEST_F(DownloadTest, RangeAnsweredWithTheWholeFileStartsAgainFromEmpty) {

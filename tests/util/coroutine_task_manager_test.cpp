@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/base/logger.h"
@@ -75,6 +76,38 @@ TEST_F(CoroutineTaskManagerTest, AfterATaskEndsItsKeyMakesANewTask) {
   EXPECT_NE(second, first);
   EXPECT_EQ(more, 1);
   EXPECT_EQ(CoroutineTaskManager::taskDict.at("k"), second);
+}
+
+engine::Routine fail_after(int frames) {
+  for (int i = 0; i < frames; ++i) co_yield engine::NextFrame{};
+  throw std::runtime_error("the routine broke after " + std::to_string(frames) + " frames");
+}
+
+// A routine that fails ends its task without a report, as any failed routine, and frees the name
+// (logged): a later NewTask with it makes a new task instead of returning the dead one.
+TEST_F(CoroutineTaskManagerTest, ATaskWhoseRoutineFailsFreesItsName) {
+  for (int failingStep : {0, 2}) {
+    results.clear();
+    engine::LogCapture capture;
+    auto dead = mgr.NewTask("k", fail_after(failingStep), record());
+    frames(failingStep + 1);
+    EXPECT_TRUE(results.empty()) << failingStep << ": no completion report";
+    EXPECT_TRUE(dead->IsDone) << failingStep;
+    EXPECT_FALSE(dead->Running) << failingStep;
+    EXPECT_EQ(CoroutineTaskManager::taskDict.count("k"), 0u) << failingStep;
+    EXPECT_EQ(capture.count("the task k failed in its routine; it ends without a report and its name is free again"), 1)
+        << failingStep;
+    EXPECT_GE(capture.count("the routine broke after " + std::to_string(failingStep) + " frames"), 1)
+        << failingStep << ": the failure itself is logged";
+    int steps = 0;
+    auto fresh = mgr.NewTask("k", count_frames(steps, 1), record());
+    EXPECT_NE(fresh, dead) << failingStep;
+    EXPECT_EQ(steps, 1) << failingStep;
+    frames(1);
+    EXPECT_EQ(results, std::vector<bool>{true}) << failingStep;
+    dead->Stop();  // a stop after the failure reports nothing and leaves the new holder of the name alone
+    EXPECT_EQ(results, std::vector<bool>{true}) << failingStep;
+  }
 }
 
 TEST_F(CoroutineTaskManagerTest, StopByNameReportsFalseOnceThenTheNameIsUnknown) {

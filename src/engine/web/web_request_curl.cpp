@@ -21,6 +21,10 @@ void apply_common_options(CURL* easy, const CurlTransferOptions& o, char* error_
   // The system's certificate store is libcurl's built-in default; verification stays on.
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.caFile.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);  // that file alone, not the system's folder too
+  }
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "kel/" KEL_VERSION);
   if (o.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.timeoutMs);
   if (o.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);

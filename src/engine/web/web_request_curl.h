@@ -21,10 +21,12 @@ struct CurlTransferOptions {
   long lowSpeedTime = 0;       // seconds below the limit before the transfer fails
   long receiveBufferSize = 0;  // 0: libcurl's default
   bool useProxy = true;        // false: never a proxy, whatever the environment says
+  std::string caFile;          // PEM certificate authorities in place of the system's; empty: the system's
 };
 
 // Options common to every transfer: http, https and file only (redirects to http and https only),
-// peer and host verification against the system's certificate store, no signals.
+// peer and host verification against the system's certificate store (or the given CA file), no
+// signals.
 void apply_common_options(CURL* easy, const CurlTransferOptions& options, char* error_buffer);
 
 // True for a "file://" address (case-insensitive scheme).

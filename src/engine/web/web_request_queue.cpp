@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "engine/base/logger.h"
@@ -26,6 +27,16 @@ double now_seconds() { return std::chrono::duration<double>(SteadyClock::now().t
 double seconds_since(SteadyClock::time_point t) {
   return std::chrono::duration<double>(SteadyClock::now() - t).count();
 }
+
+// "10", "2.5", "0.25": at most three decimals, none that are trailing zeros.
+std::string timeout_seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  std::string out = text;
+  while (!out.empty() && out.back() == '0') out.pop_back();
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
 }  // namespace
 
 // libcurl's side of one request, from the moment it is queued until it ends.
@@ -35,13 +46,15 @@ struct WebRequest::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char error[CURL_ERROR_SIZE] = {};
-  SteadyClock::time_point last_activity = SteadyClock::now();
+  SteadyClock::time_point started = SteadyClock::now();
+  SteadyClock::time_point last_activity = started;
   std::string status_line;
   bool response_started = false;
   bool refused = false;  // the handler refused data or failed
   std::string refusal;
   bool abort_requested = false;  // Abort() while libcurl was inside a callback
   bool timed_out = false;
+  bool past_deadline = false;
   bool file_url = false;
 
   ~Transfer() {
@@ -258,7 +271,9 @@ void WebRequestQueue::start_waiting() {
     CURL* easy = t->easy;
     detail::CurlTransferOptions options;
     options.redirectLimit = r->redirect_limit_;
-    options.timeoutMs = static_cast<long>(std::llround(r->timeout_ * 1000));
+    // The whole-request time-out is checked with the idle one (check_idle), so it reports as
+    // itself rather than as libcurl's generic time-out.
+    options.caFile = ca_file_;
     options.lowSpeedLimit = r->low_speed_limit_;
     options.lowSpeedTime = r->low_speed_time_;
     options.receiveBufferSize = static_cast<long>(r->receive_buffer_size_);
@@ -291,7 +306,7 @@ void WebRequestQueue::start_waiting() {
       fail_unstarted(r, "malformed address: " + r->url_);
       continue;
     }
-    t->last_activity = SteadyClock::now();
+    t->started = t->last_activity = SteadyClock::now();
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
       fail_unstarted(r, "cannot start the transfer");
       continue;
@@ -308,9 +323,12 @@ void WebRequestQueue::finish(std::shared_ptr<WebRequest> r, int code_value) {
   if (t.abort_requested) {
     r->result_ = WebRequestResult::ConnectionError;
     r->error_ = "Request aborted";
+  } else if (t.past_deadline) {
+    r->result_ = WebRequestResult::ConnectionError;
+    r->error_ = "Request timeout: not complete within " + timeout_seconds_text(r->timeout_) + " s";
   } else if (t.timed_out) {
     r->result_ = WebRequestResult::ConnectionError;
-    r->error_ = "Request timeout: nothing received for " + std::to_string(r->idle_timeout_) + " s";
+    r->error_ = "Request timeout: nothing received for " + timeout_seconds_text(r->idle_timeout_) + " s";
   } else if (code == CURLE_OK && !t.refused) {
     t.begin_response();
     if (!t.refused) {
@@ -420,13 +438,17 @@ void WebRequestQueue::perform_once() {
 void WebRequestQueue::check_idle() {
   std::vector<std::shared_ptr<WebRequest>> idle;
   for (const auto& r : active_) {
-    if (r->idle_timeout_ > 0 && r->transfer_ && seconds_since(r->transfer_->last_activity) > r->idle_timeout_) {
+    if (!r->transfer_) continue;
+    if (r->timeout_ > 0 && seconds_since(r->transfer_->started) > r->timeout_) {
+      r->transfer_->past_deadline = true;
+      idle.push_back(r);
+    } else if (r->idle_timeout_ > 0 && seconds_since(r->transfer_->last_activity) > r->idle_timeout_) {
+      r->transfer_->timed_out = true;
       idle.push_back(r);
     }
   }
   for (auto& r : idle) {
     if (!r->transfer_) continue;
-    r->transfer_->timed_out = true;
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), r->transfer_->easy);
     std::erase(active_, r);
     finish(r, CURLE_OPERATION_TIMEDOUT);

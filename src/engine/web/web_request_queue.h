@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/web/web_request.h"
@@ -33,6 +34,10 @@ class WebRequestQueue {
   void set_max_active(size_t n) { max_active_ = n == 0 ? 1 : n; }
   // Longest time one advance keeps reading while data keeps arriving (default 5 ms).
   void set_frame_budget(double seconds) { frame_budget_ = seconds; }
+  // A PEM file of the certificate authorities https peers are checked against, in place of the
+  // system's store; empty (the default) for the system's. Read when a request starts.
+  void set_ca_file(std::string path) { ca_file_ = std::move(path); }
+  const std::string& ca_file() const { return ca_file_; }
   size_t active_count() const { return active_.size(); }
   size_t waiting_count() const { return waiting_.size(); }
 
@@ -65,6 +70,7 @@ class WebRequestQueue {
   std::vector<std::shared_ptr<WebRequest>> cancelled_;  // aborted inside a transfer callback
   std::vector<std::pair<Runtime*, std::weak_ptr<Attachment>>> attached_;
   size_t max_active_ = 16;
+  std::string ca_file_;
   double frame_budget_ = 0.005;
   bool in_perform_ = false;
   size_t bytes_this_round_ = 0;

@@ -99,6 +99,7 @@ bool HttpStream::Open(const std::string& url, const Options& options) {
   o.redirectLimit = options.redirectLimit;
   o.connectTimeoutMs = static_cast<long>(options.timeout * 1000);
   o.useProxy = options.useProxy;
+  o.caFile = options.caFile;
   detail::apply_common_options(s.easy, o, s.error);
   curl_easy_setopt(s.easy, CURLOPT_HEADERFUNCTION, &State::on_header);
   curl_easy_setopt(s.easy, CURLOPT_HEADERDATA, &s);

@@ -24,6 +24,7 @@ class HttpStream {
     int redirectLimit = 32;
     bool useProxy = true;
     bool keepAlive = true;
+    std::string caFile;  // PEM certificate authorities in place of the system's; empty: the system's
   };
 
   HttpStream();

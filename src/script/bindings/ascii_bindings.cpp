@@ -3,7 +3,9 @@
 // host.GridInfo) and the frame-event kinds (host.E_EventType). A Lua function given as a listener is the same listener
 // each time it is given, so RemoveEventListener(name, f) removes what AddEventListener(name, f) added; a script error
 // inside a listener is logged and the controller goes on.
+#include <climits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -16,11 +18,34 @@
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bindings/bindings_modules.h"
+#include "script/bindings/scene_arrays.h"
 #include "script/bridge/bridge.h"
 
 KEL_SCRIPT_VALUE_TYPE(GridInfo);
 
 namespace kel::bindings {
+
+std::vector<std::vector<int32_t>>& SceneObstacle::columns() const {
+  if (!scene->obstacle) throw std::out_of_range("ASCIIScene.obstacle: the scene has no obstacle map any more");
+  return *scene->obstacle;
+}
+
+std::vector<GridInfo>& SceneCells::items() const {
+  if (!scene->ids) throw std::out_of_range("ASCIIScene.ids: the scene has no cells any more");
+  return *scene->ids;
+}
+
+std::vector<int32_t>& SceneObstacleColumn::cells() const {
+  if (!scene->obstacle || column >= scene->obstacle->size())
+    throw std::out_of_range("ASCIIScene.obstacle: column " + std::to_string(column) + " is gone");
+  return (*scene->obstacle)[column];
+}
+
+GridInfo& SceneCell::item() const {
+  if (!scene->ids || index >= scene->ids->size())
+    throw std::out_of_range("ASCIIScene.ids: cell " + std::to_string(index) + " is gone");
+  return (*scene->ids)[index];
+}
 
 namespace {
 
@@ -150,6 +175,69 @@ void bind_pictures(Binder& b) {
       .method("GetY", [](const U& u, std::string_view rName) { return u.GetY(rName); });
 }
 
+// The scene at stack index 1 (the object a property is read on), sharing its ownership.
+std::shared_ptr<ASCIIScene> scene_of_self(lua_State* L, ASCIIScene& s) {
+  const bridge::Box* box = bridge::to_box(L, 1);
+  if (!box || !box->keep)
+    throw std::logic_error("ASCIIScene: this scene's arrays cannot outlive it (not script-owned)");
+  return std::shared_ptr<ASCIIScene>(box->keep, &s);
+}
+
+int32_t checked_cell(int64_t v) {
+  if (v < INT32_MIN || v > INT32_MAX) throw std::out_of_range(std::to_string(v) + " is not a 32-bit integer");
+  return static_cast<int32_t>(v);
+}
+
+void bind_scene_arrays(Binder& b) {
+  b.Class<SceneObstacle>("ASCIIScene.ObstacleMap")
+      .property("Length", [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); })
+      .indexer(
+          [](const SceneObstacle& a, int64_t i) {
+            check_index(a.columns(), i);
+            return std::make_shared<SceneObstacleColumn>(SceneObstacleColumn{a.scene, static_cast<size_t>(i)});
+          },
+          [](SceneObstacle& a, int64_t i, std::vector<int32_t> column) {
+            check_index(a.columns(), i);
+            a.columns()[static_cast<size_t>(i)] = std::move(column);
+          })
+      .meta("__len", [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); });
+  b.Class<SceneObstacleColumn>("ASCIIScene.ObstacleColumn")
+      .property("Length", [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); })
+      .indexer(
+          [](const SceneObstacleColumn& c, int64_t i) {
+            check_index(c.cells(), i);
+            return c.cells()[static_cast<size_t>(i)];
+          },
+          [](SceneObstacleColumn& c, int64_t i, int64_t v) {
+            check_index(c.cells(), i);
+            c.cells()[static_cast<size_t>(i)] = checked_cell(v);
+          })
+      .meta("__len", [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); });
+  b.Class<SceneCells>("ASCIIScene.Cells")
+      .property("Length", [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); })
+      .indexer(
+          [](const SceneCells& a, int64_t i) {
+            check_index(a.items(), i);
+            return std::make_shared<SceneCell>(SceneCell{a.scene, static_cast<size_t>(i)});
+          },
+          [](SceneCells& a, int64_t i, GridInfo v) {
+            check_index(a.items(), i);
+            a.items()[static_cast<size_t>(i)] = v;
+          })
+      .meta("__len", [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); });
+  b.Class<SceneCell>("ASCIIScene.Cell")
+      .property(
+          "x", [](const SceneCell& c) { return c.item().x; }, [](SceneCell& c, int32_t v) { c.item().x = v; })
+      .property(
+          "y", [](const SceneCell& c) { return c.item().y; }, [](SceneCell& c, int32_t v) { c.item().y = v; })
+      .property(
+          "contentID", [](const SceneCell& c) { return c.item().contentID; },
+          [](SceneCell& c, int32_t v) { c.item().contentID = v; })
+      .property(
+          "artIndex", [](const SceneCell& c) { return c.item().artIndex; },
+          [](SceneCell& c, int32_t v) { c.item().artIndex = v; });
+}
+
 void bind_scenes(Binder& b) {
   b.Class<GridInfo>("GridInfo")
       .constructor([] { return GridInfo{}; })
@@ -186,16 +274,32 @@ void bind_scenes(Binder& b) {
           })
       .meta("__len", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); });
 
-  // Members read as the file gave them; "obstacle" and "ids" are nil when the file has none and
-  // otherwise arrays read afresh at each access (changing one changes a copy).
+  bind_scene_arrays(b);
+
+  // Members as the file gave them; "obstacle" and "ids" are nil when the file has none and
+  // otherwise host arrays over the scene's own data (a write changes the scene).
   b.Class<ASCIIScene>("ASCIIScene")
       .function("LoadSync", [](int32_t id) { return ASCIIScene::LoadSync(id); })
       .field<&ASCIIScene::xAmount>("xAmount")
       .field<&ASCIIScene::yAmount>("yAmount")
-      .property("obstacle", [](const ASCIIScene& s) { return s.obstacle; })
+      .property(
+          "obstacle",
+          [](ASCIIScene& s, lua_State* L) -> std::shared_ptr<SceneObstacle> {
+            if (!s.obstacle) return nullptr;
+            return std::make_shared<SceneObstacle>(SceneObstacle{scene_of_self(L, s)});
+          },
+          [](ASCIIScene& s, std::optional<std::vector<std::vector<int32_t>>> columns) {
+            s.obstacle = std::move(columns);
+          })
       .field<&ASCIIScene::bornX>("bornX")
       .field<&ASCIIScene::bornY>("bornY")
-      .property("ids", [](const ASCIIScene& s) { return s.ids; })
+      .property(
+          "ids",
+          [](ASCIIScene& s, lua_State* L) -> std::shared_ptr<SceneCells> {
+            if (!s.ids) return nullptr;
+            return std::make_shared<SceneCells>(SceneCells{scene_of_self(L, s)});
+          },
+          [](ASCIIScene& s, std::optional<std::vector<GridInfo>> cells) { s.ids = std::move(cells); })
       .field<&ASCIIScene::eventCount>("eventCount");
 }
 

@@ -3,6 +3,9 @@
 // strings, positions passed by reference come back as a second result), the basic client's
 // state and sending, and the two server clients (host.KELLSClient, host.KELGSClient) that the
 // scripts start with login.
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +14,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "net/connect_options.h"
 #include "net/kel_gs_client.h"
 #include "net/kel_ls_client.h"
 #include "net/qn_basic_client.h"
@@ -36,6 +40,41 @@ std::int32_t in_put_range(std::int64_t v, int bits, const char* op) {
                             std::to_string(lowest) + " to " + std::to_string(highest) + ")");
   }
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// The options table a login call takes last: { verifyTimeout = seconds, maxFrameSize = bytes }.
+// None at `idx` gives no options; anything else that is not such a table raises.
+kel::net::ConnectOptions read_connect_options(lua_State* L, int idx, const char* op) {
+  kel::net::ConnectOptions options;
+  if (lua_isnoneornil(L, idx)) return options;
+  const std::string where = std::string(op) + ": the options table";
+  if (lua_type(L, idx) != LUA_TTABLE) throw std::invalid_argument(where + " is a " + luaL_typename(L, idx));
+  const int abs = lua_absindex(L, idx);
+  lua_pushnil(L);
+  while (lua_next(L, abs) != 0) {
+    const std::string key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : std::string("(a non-string key)");
+    int isnum = 0;
+    if (key == "verifyTimeout") {
+      const lua_Number seconds = lua_tonumberx(L, -1, &isnum);
+      if (!isnum || !(seconds > 0) || seconds > 24 * 3600) {
+        lua_pop(L, 2);
+        throw std::invalid_argument(where + ": verifyTimeout must be a number of seconds above 0 (at most a day)");
+      }
+      options.verifyTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+    } else if (key == "maxFrameSize") {
+      const lua_Integer bytes = lua_tointegerx(L, -1, &isnum);
+      if (!isnum || bytes < 1 || bytes > std::numeric_limits<std::int32_t>::max()) {
+        lua_pop(L, 2);
+        throw std::invalid_argument(where + ": maxFrameSize must be a whole number of bytes from 1 to 2147483647");
+      }
+      options.maxFrameSize = static_cast<std::int32_t>(bytes);
+    } else {
+      lua_pop(L, 2);
+      throw std::invalid_argument(where + " has an unknown field " + key + " (known: verifyTimeout, maxFrameSize)");
+    }
+    lua_pop(L, 1);
+  }
+  return options;
 }
 
 using bridge::Pushed;
@@ -206,6 +245,7 @@ void bind_clients(bridge::Binder& b) {
       .method<&_AQNBasicClient::getClientStat>("getClientStat")
       .method<&_AQNBasicClient::getBufLen>("getBufLen")
       .method<&_AQNBasicClient::getMaxFrameSize>("getMaxFrameSize")
+      // Before login only: afterwards false (logged), the running connection unchanged.
       .method<&_AQNBasicClient::setMaxFrameSize>("setMaxFrameSize");
 
   b.Class<KELLSClient, _AQNBasicClient>("KELLSClient")
@@ -213,9 +253,10 @@ void bind_clients(bridge::Binder& b) {
       .function(
           "login",
           [](const std::string& ip, std::int32_t port, std::int32_t clientType, std::optional<std::string> userName,
-             std::optional<std::string> password, std::optional<std::string> customMsg) {
+             std::optional<std::string> password, std::optional<std::string> customMsg, lua_State* L) {
+            const kel::net::ConnectOptions options = read_connect_options(L, 7, "KELLSClient.login");
             KELLSClient::login(ip, port, clientType, userName.value_or(""), password.value_or(""),
-                               customMsg.value_or(""));
+                               customMsg.value_or(""), options);
           })
       .function("Reconnect", [] { KELLSClient::Reconnect(); });
 
@@ -223,8 +264,9 @@ void bind_clients(bridge::Binder& b) {
       .static_property("Instance", [] { return KELGSClient::Instance(); })
       .function("login",
                 [](const std::string& ip, std::int32_t port, std::int32_t type, std::optional<std::string> id,
-                   std::optional<std::string> token) {
-                  KELGSClient::login(ip, port, type, id.value_or(""), token.value_or(""));
+                   std::optional<std::string> token, lua_State* L) {
+                  const kel::net::ConnectOptions options = read_connect_options(L, 6, "KELGSClient.login");
+                  KELGSClient::login(ip, port, type, id.value_or(""), token.value_or(""), options);
                 })
       .function("Reconnect", [] { KELGSClient::Reconnect(); });
 }

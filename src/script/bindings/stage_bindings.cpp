@@ -16,6 +16,7 @@
 #include "engine/base/logger.h"
 #include "engine/base/math.h"
 #include "script/bindings/bindings_modules.h"
+#include "script/bindings/scene_arrays.h"
 #include "script/bridge/bridge.h"
 #include "stage/a_star.h"
 #include "stage/debug_draw_helper.h"
@@ -92,6 +93,7 @@ std::vector<int32_t> ReadColumn(lua_State* L, int idx, lua_Integer column) {
 AStar::IntMap ReadMap(lua_State* L, int idx) {
   if (const bridge::Box* b = bridge::to_box(L, idx)) {
     if (const auto* a = bridge::box_cast<bridge::HostArray<std::vector<int32_t>>>(*b)) return a->items;
+    if (const auto* o = bridge::box_cast<SceneObstacle>(*b)) return o->columns();
     throw std::invalid_argument("AStar.Init: mapData is a host object that is not an obstacle array");
   }
   if (lua_type(L, idx) != LUA_TTABLE) {

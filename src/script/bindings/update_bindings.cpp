@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "script/bindings/script_callback.h"
 #include "script/bridge/bridge.h"
@@ -42,6 +44,24 @@ void bind_version_manager(Binder& b) {
       .static_property("UpdateProcess", [] { return M::UpdateProcess(); })
       .static_property("DownloadCount", [] { return M::DownloadCount(); })
       .static_property("UpdateCompleteCount", [] { return M::UpdateCompleteCount(); })
+      .static_property("UpdateSucceededCount", [] { return M::UpdateSucceededCount(); })
+      .static_property("UpdateFailedCount", [] { return M::UpdateFailedCount(); })
+      // ok, cause for a file of the current run: nil while it is still loading or when it was not
+      // queued; true and "" once in place; false and why it failed.
+      .function("GetUpdateResult",
+                [](const std::string& relativePath) -> std::tuple<std::optional<bool>, std::optional<std::string>> {
+                  const M::UpdateResult* r = M::GetUpdateResult(relativePath);
+                  if (!r || !r->done) return {std::nullopt, std::nullopt};
+                  return {r->ok, r->cause};
+                })
+      // The relative paths of the current run's failed files, in queue order.
+      .static_property("UpdateFailedFiles",
+                       [] {
+                         std::vector<std::string> failed;
+                         for (const M::UpdateResult& r : M::UpdateResults())
+                           if (r.done && !r.ok) failed.push_back(r.relativePath);
+                         return failed;
+                       })
       .static_property("isLocalAssetsVersionFileBuildFinished", [] { return M::isLocalAssetsVersionFileBuildFinished; })
       .static_property("isRemoteAssetVersionFileDownloadCode", [] { return M::isRemoteAssetVersionFileDownloadCode; });
 }

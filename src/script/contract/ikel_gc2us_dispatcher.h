@@ -1,6 +1,7 @@
 // The scripts' table "KELGC2USProtocolDispather": messages and events of the game-server client.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,9 @@ class IKELGC2USDispatcher : public kel::contract::IScriptContract {
   virtual void GS_LoginSuccess(const std::optional<std::string>& message) = 0;
   virtual void GS_LoginFail() = 0;
   virtual void GS_ConnectFail() = 0;
-  virtual void GS_DisConnect() = 0;
+  // `reason` is the connection's QNPackage.DisconnectReason (DATA_EMPTY when the server closed it,
+  // READING_ERROR when reading failed); scripts written without it ignore it.
+  virtual void GS_DisConnect(std::int32_t reason) = 0;
 };
 
 template <>

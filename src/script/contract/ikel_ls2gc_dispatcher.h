@@ -1,6 +1,7 @@
 // The scripts' table "KELGC2LSProtocolDispather": messages and events of the login-server client.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,9 @@ class IKELLS2GCDispatcher : public kel::contract::IScriptContract {
   virtual void LS_LoginSuccess(const std::optional<std::string>& message) = 0;
   virtual void LS_LoginFail() = 0;
   virtual void LS_ConnectFail() = 0;
-  virtual void LS_DisConnect() = 0;
+  // `reason` is the connection's QNPackage.DisconnectReason (DATA_EMPTY when the server closed it,
+  // READING_ERROR when reading failed); scripts written without it ignore it.
+  virtual void LS_DisConnect(std::int32_t reason) = 0;
 };
 
 template <>

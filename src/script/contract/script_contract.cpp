@@ -79,7 +79,7 @@ class LuaGC2USDispatcher final : public LuaDispatcher<IKELGC2USDispatcher> {
   void GS_LoginSuccess(const std::optional<std::string>& message) override { CallMethod("GS_LoginSuccess", message); }
   void GS_LoginFail() override { CallMethod("GS_LoginFail"); }
   void GS_ConnectFail() override { CallMethod("GS_ConnectFail"); }
-  void GS_DisConnect() override { CallMethod("GS_DisConnect"); }
+  void GS_DisConnect(std::int32_t reason) override { CallMethod("GS_DisConnect", reason); }
 };
 
 class LuaLS2GCDispatcher final : public LuaDispatcher<IKELLS2GCDispatcher> {
@@ -89,7 +89,7 @@ class LuaLS2GCDispatcher final : public LuaDispatcher<IKELLS2GCDispatcher> {
   void LS_LoginSuccess(const std::optional<std::string>& message) override { CallMethod("LS_LoginSuccess", message); }
   void LS_LoginFail() override { CallMethod("LS_LoginFail"); }
   void LS_ConnectFail() override { CallMethod("LS_ConnectFail"); }
-  void LS_DisConnect() override { CallMethod("LS_DisConnect"); }
+  void LS_DisConnect(std::int32_t reason) override { CallMethod("LS_DisConnect", reason); }
 };
 
 class LuaUIASCIIObjectManager final : public IUIASCIIObjectManager, ScriptTable {

@@ -67,7 +67,9 @@ const engine::FieldTable<GameConfig>& GameConfig::JsonFields() {
         .field("m_AssetLoadMode", &GameConfig::m_AssetLoadMode)
         .field("m_ContentPublicKey", &GameConfig::m_ContentPublicKey)
         .field("m_ScriptInstructionBudget", &GameConfig::m_ScriptInstructionBudget)
-        .field("m_ScriptMemoryBudgetMB", &GameConfig::m_ScriptMemoryBudgetMB);
+        .field("m_ScriptMemoryBudgetMB", &GameConfig::m_ScriptMemoryBudgetMB)
+        .field("m_RequestTimeout", &GameConfig::m_RequestTimeout)
+        .field("m_CAFile", &GameConfig::m_CAFile);
     return t;
   }();
   return table;

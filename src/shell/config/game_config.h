@@ -60,6 +60,12 @@ class GameConfig {
   // interpreter's memory in MiB. kel run --script-budget overrides the first.
   int64_t ScriptInstructionBudget() const { return m_ScriptInstructionBudget; }
   int64_t ScriptMemoryBudgetMB() const { return m_ScriptMemoryBudgetMB; }
+  // Seconds a web request (the remote version file, NetWorkHelper) may take in all, however
+  // slowly its bytes come; 0 or less: 30.
+  double RequestTimeout() const { return m_RequestTimeout; }
+  // A PEM file of the certificate authorities https servers are checked against, in place of the
+  // system's (a path relative to the package, or absolute); empty (the default): the system's.
+  const std::string& CAFile() const { return m_CAFile; }
   // The stored mode, except in a development run (kel run --dev), which reads LocalResources.
   E_AssetLoadMode AssetLoadMode() const;
   // The version sent to the web back end: Version with its last number raised by the channel
@@ -100,6 +106,8 @@ class GameConfig {
   std::string m_ContentPublicKey;
   int64_t m_ScriptInstructionBudget = 0;
   int64_t m_ScriptMemoryBudgetMB = 0;
+  double m_RequestTimeout = 30;
+  std::string m_CAFile;
   std::map<std::string, std::string> m_Settings;
 
   // The JSON value an override stands for: the file's form of `key`'s field, or nullopt with
