@@ -4,13 +4,15 @@
 // both into a CellBuffer: a cell with a glyph shows it over the mean of its two pixels, a cell
 // without one shows its pixels as "▀" (upper in the foreground, lower in the background).
 // Later graphics cover earlier ones: an image pixel of at least half opacity hides the glyph of
-// its cell. The screen is cleared to the lowest-depth UI camera's background (black without one).
+// its cell. The screen is cleared to the lowest-depth UI camera's background (black without one);
+// the scene's meshes are drawn on the raster first, under every canvas (SceneRasterizer).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/object/frontend.h"
+#include "engine/render/scene_rasterizer.h"
 #include "engine/ui/ui_draw_list.h"
 #include "frontend/cell_buffer.h"
 
@@ -55,6 +57,7 @@ class Compositor {
   std::vector<uint32_t> stamp_;       // per pixel: the graphic that drew it last
   uint32_t stamp_id_ = 0;
   engine::UIDrawList list_;
+  engine::SceneRasterizer scene_;
 };
 
 }  // namespace kel::frontend
