@@ -1,4 +1,4 @@
-// The CPU form of the skinning shader's arithmetic (shaders/gpu_skinning.glsl in the window):
+// The CPU form of the skinning shader's arithmetic (frontend/gpu_skinning_gl.cpp in the window):
 // a bone's matrix for a frame is three pixels of a half-float texture, its top three rows, at
 // pixel index segmentation + frame x pixelsPerFrame + bone x 3 + row, pixel index i standing at
 // column i mod width, row i div width (the bottom row 0). A vertex moves to the weighted sum of
