@@ -18,6 +18,7 @@ required=(
   libsndfile1-dev
   libsamplerate0-dev
   libcpp-httplib-dev
+  libtinygltf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3
