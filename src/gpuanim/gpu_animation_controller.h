@@ -56,6 +56,8 @@ class GpuAnimationController final : public engine::Behaviour {
   std::shared_ptr<engine::Material> m_Mat;
   std::shared_ptr<engine::TextAsset> m_TextureRawData;
   int32_t m_DefaultClipIndex = 0;
+  // The baked files m_GpuAnimation and m_Mesh were read from, when a data file set them.
+  std::shared_ptr<engine::TextAsset> m_GpuAnimationFile, m_MeshFile;
 
   float time = 0;                          // seconds into the current clip
   const GpuAnimationClip* clip = nullptr;  // the current clip, one of res's animation

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_registration.h"
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
+#include "engine/render/render_registration.h"
 #include "engine/ui/ui_registration.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ ComponentRegistry& component_registry(Runtime& runtime) {
   register_engine_components(registry);
   register_ui_components(registry);
   register_audio_components(registry);
+  register_render_components(registry);
   return registry;
 }
 
