@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "anim/gltf_baker.h"
 #include "engine/render/gpu_skinning_reference.h"
 #include "frontend/gpu_skinning_gl.h"
 #include "frontend/window_frontend.h"
+#include "gpuanim/baked_animation_format.h"
 #include "gpuanim/gpu_animation_controller.h"
 #include "support/gpu_animation_fixture.h"
 
@@ -70,6 +72,35 @@ TEST(WindowFrontend, TheSkinningShaderMovesVerticesAsTheCpuReferenceDoes) {
   EXPECT_GT(moved, 0.5f) << "the bones move the mesh, so agreeing says something";
   EXPECT_LE(worst, kTolerance);
   std::printf("largest difference GPU - CPU over %d frames: %g\n", frames, static_cast<double>(worst));
+}
+
+// The demo's worm, baked from its glTF file as kel pack bakes it: every frame of both clips.
+TEST(WindowFrontend, TheSkinningShaderMovesTheDemoWormAsTheCpuReferenceDoes) {
+  if (!have_display()) GTEST_SKIP() << "no display (run under xvfb-run) or no window frontend in this build";
+  kel::anim::BakeOptions o;
+  o.model = std::string(KEL_SOURCE_DIR) + "/examples/demo/models/worm.gltf";
+  std::vector<kel::anim::BakedFile> files;
+  kel::anim::BakeReport report;
+  std::string error;
+  ASSERT_TRUE(kel::anim::bake_gltf_files(o, files, report, error)) << error;
+  kel::test::BakedAnimation baked;
+  for (const auto& f : files) {
+    if (f.name == "worm.gpuanim.json") baked.animation = kel::gpuanim::read_gpu_animation(f.bytes, "worm", &error);
+    if (f.name == "worm.mesh.json") baked.mesh = kel::gpuanim::read_mesh(f.bytes, "worm", &error);
+    if (f.name == "worm_matrices.bytes") baked.raw = std::make_shared<engine::TextAsset>("worm_matrices", f.bytes);
+  }
+  ASSERT_TRUE(baked.animation && baked.mesh && baked.raw) << error;
+  kel::frontend::WindowOptions options;
+  options.size = {20, 10};
+  kel::frontend::WindowFrontend window(options);
+  kel::frontend::GpuSkinningGl gpu(window.gl_lookup());
+  int frames = 0;
+  float moved = 0;
+  const float worst = largest_difference(gpu, baked, frames, moved);
+  EXPECT_EQ(frames, 60);
+  EXPECT_GT(moved, 0.5f);
+  EXPECT_LE(worst, kTolerance);
+  std::printf("the worm, largest difference GPU - CPU over %d frames: %g\n", frames, static_cast<double>(worst));
 }
 
 TEST(WindowFrontend, TheSkinningShaderRefusesWhatItCannotRead) {

@@ -17,15 +17,16 @@ void BindI18n(bridge::Binder& binder);
 void BindAudio(bridge::Binder& binder);
 void BindStage(bridge::Binder& binder);
 void BindSdk(bridge::Binder& binder);
+void BindGpuAnim(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
-    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil}, {"script", &BindScript},
-    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},   {"assets", &BindAssets},
-    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n}, {"audio", &BindAudio},
-    {"stage", &BindStage},   {"sdk", &BindSdk},
+    {"engine", &BindEngine}, {"ui", &BindUi},       {"util", &BindUtil},       {"script", &BindScript},
+    {"panels", &BindPanels}, {"shell", &BindShell}, {"net", &BindNet},         {"assets", &BindAssets},
+    {"update", &BindUpdate}, {"ascii", &BindAscii}, {"i18n", &BindI18n},       {"audio", &BindAudio},
+    {"stage", &BindStage},   {"sdk", &BindSdk},     {"gpuanim", &BindGpuAnim},
 };
 }  // namespace
 
