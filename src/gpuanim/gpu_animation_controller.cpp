@@ -90,6 +90,13 @@ void GpuAnimationController::UnRegister(GpuAnimationController* controller) {
 
 void GpuAnimationController::Awake() {
   if (m_GpuAnimation && m_Mesh && m_Mat && m_TextureRawData) {
+    // A vertex naming a bone the animation lacks would read matrices of another frame or clip.
+    const std::string misfit = m_Mesh->validate(static_cast<int>(m_GpuAnimation->bones.size()));
+    if (!misfit.empty()) {
+      engine::log().error("GpuAnimationController on '" + gameObject().name() + "': the mesh '" + m_Mesh->name() +
+                          "' does not fit the animation '" + m_GpuAnimation->guid + "': " + misfit);
+      return;
+    }
     res = Register(m_GpuAnimation, m_Mesh, m_Mat, m_TextureRawData, this);
   }
   if (!res || !res->m_Mat) {

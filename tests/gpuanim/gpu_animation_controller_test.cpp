@@ -222,6 +222,17 @@ TEST_F(GpuAnimationControllerTest, AControllerWithoutItsFourAssetsGetsNothingAnd
   EXPECT_EQ(GpuAnimationController::Register(baked.animation, baked.mesh, baked.material, baked.raw, nullptr), nullptr);
 }
 
+TEST_F(GpuAnimationControllerTest, AMeshNamingABoneTheAnimationLacksIsRefused) {
+  engine::LogCapture log;
+  BakedAnimation odd = kel::test::make_baked_animation("odd", kClips);
+  odd.mesh->boneWeights[3].boneIndex[1] = 3;  // the animation has bones 0..2
+  auto& c = make(0, &odd);
+  rt.step(kFrame);
+  EXPECT_EQ(c.res, nullptr);
+  EXPECT_TRUE(GpuAnimationController::m_ResList(rt).empty());
+  EXPECT_TRUE(log.contains("does not fit the animation 'odd': boneWeights[3]: bone 3 is not a bone")) << log.text();
+}
+
 TEST_F(GpuAnimationControllerTest, SharedValuesAreSetOnceAFrameAndEachRendererGetsItsOwn) {
   auto& a = make(0);
   auto& b = make(2);

@@ -3,10 +3,12 @@
 // clip plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "anim/gltf_baker.h"
 #include "engine/content/material.h"
+#include "engine/object/random.h"
 #include "engine/object/runtime.h"
 #include "engine/render/camera.h"
 #include "frontend/compositor.h"
@@ -39,6 +41,7 @@ struct Fixture : ::testing::Test {
         if (f.name == name) return f.bytes;
       return std::string();
     };
+    engine::Random::seed(rt, 11);  // where the looping clip starts
     auto& camera = rt.CreateGameObject("camera").AddComponent<engine::Camera>();
     camera.orthographicSize = 3;
     camera.transform().localPosition = {4, 0.5f, 0};
@@ -79,10 +82,12 @@ TEST_F(SkinnedModelScreenTest, TheWormShowsOnTheHeadlessScreenAndMovesAsItsClipP
   const std::string later = screen();
   EXPECT_NE(later, first) << "wiggle bends the worm:\n" << first << "\n" << later;
   worm->Play("hop");
+  rt.step(kFrame);
+  const std::string ground = screen();
   for (int i = 0; i < 15; ++i) rt.step(kFrame);
   const std::string high = screen();
-  // Half way through the hop the worm is higher: its top row is above the first frame's.
-  EXPECT_LT(high.find_first_not_of(".\n"), first.find_first_not_of(".\n")) << first << "\n" << high;
+  // Half way through the hop the worm is higher: its top row is above the one of the hop's start.
+  EXPECT_LT(high.find_first_not_of(".\n"), ground.find_first_not_of(".\n")) << ground << "\n" << high;
 }
 
 }  // namespace
