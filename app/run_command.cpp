@@ -1,6 +1,6 @@
 // kel run PACKAGE [--frontend auto|terminal|headless|window] [--frames N] [--fixed-dt [--pace]] [--data DIR]
 //                 [--dev] [--screenshot FILE.png|.txt|.ansi] [--input FILE] [--log FILE] [--size COLSxROWS]
-//                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N]
+//                 [--log-level error|warning|info] [--sdk FILE.json] [--script-budget N] [--seed N]
 //                 [--audio null|device|auto] [--audio-out FILE.wav]
 #include <unistd.h>
 
@@ -24,6 +24,7 @@
 #include "engine/base/files.h"
 #include "engine/base/logger.h"
 #include "engine/object/debug_lines.h"
+#include "engine/object/random.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
@@ -58,6 +59,8 @@ constexpr const char* kRunUsage =
     "                        deterministic and as fast as the machine allows\n"
     "  --pace                with --fixed-dt: the fixed steps run in real time, 30 a second (for\n"
     "                        headless runs against real servers, whose time-outs follow the wall clock)\n"
+    "  --seed N              start the engine's random numbers from N (the places copies of a looping\n"
+    "                        animation start at, ...), so a --fixed-dt run repeats exactly\n"
     "  --data DIR            the writable data folder (default: the user's data folder + the game)\n"
     "  --dev                 development run: scripts come from the package's plain LuaScripts/ files\n"
     "                        (the source tree's, for a source tree), and a script saved while the game\n"
@@ -120,6 +123,7 @@ struct RunOptions {
   AudioOptions audio;
   uint64_t script_budget = 0;              // 0: the game's or the host's
   GameConfig::Overrides config_overrides;  // --set, in order
+  std::optional<uint64_t> seed;            // none: from the system's entropy
 };
 
 std::optional<engine::LogLevel> parse_log_level(std::string_view s) {
@@ -205,6 +209,15 @@ int parse(std::span<const std::string_view> args, RunOptions& o) {
       if (r.ec != std::errc() || r.ptr != v->data() + v->size() || o.script_budget < 1) {
         return usage_error("--script-budget needs a whole number of instructions from 1, not '" + *v + "'");
       }
+    } else if (a == "--seed") {
+      auto v = value("a number");
+      if (!v) return 2;
+      uint64_t seed = 0;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), seed);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+        return usage_error("--seed needs a whole number from 0, not '" + *v + "'");
+      }
+      o.seed = seed;
     } else if (a == "--size") {
       auto v = value("COLSxROWS");
       if (!v) return 2;
@@ -413,6 +426,7 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   app.sourcePath = o.source;
   app.targetFrameRate = 30;
   runtime->set_frontend(&feed);
+  if (o.seed) engine::Random::seed(*runtime, *o.seed);
   // Every host component type, the writable paths and the scripts' module texts, before the
   // first scene names any of them.
   kel::setup::PrepareHost(*runtime);

@@ -19,6 +19,7 @@ required=(
   libsamplerate0-dev
   libtweeny-dev
   libcpp-httplib-dev
+  libtinygltf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3

@@ -135,6 +135,7 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
   }
 
   shaders_ = &engine::ShaderRegistry::of(runtime);
+  scene_.draw(runtime, columns_, rows_ * 2, pixels_);
   list_.collect(runtime);
   for (const auto& item : list_.items()) {
     engine::Graphic* g = item.graphic;

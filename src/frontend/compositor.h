@@ -4,7 +4,8 @@
 // both into a CellBuffer: a cell with a glyph shows it over the mean of its two pixels, a cell
 // without one shows its pixels as "▀" (upper in the foreground, lower in the background).
 // Later graphics cover earlier ones: an image pixel of at least half opacity hides the glyph of
-// its cell. The screen is cleared to the lowest-depth UI camera's background (black without one).
+// its cell. The screen is cleared to the lowest-depth UI camera's background (black without one);
+// the scene's meshes are drawn on the raster first, under every canvas (SceneRasterizer).
 // Each graphic's rectangle, and each mask's, has its vertical edges on cell edges
 // (engine::CellRowSnap, the rule the event system's hit tests share); what a material's shader
 // does to a pixel comes from the engine's ShaderRegistry.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/object/frontend.h"
+#include "engine/render/scene_rasterizer.h"
 #include "engine/ui/ui_draw_list.h"
 #include "frontend/cell_buffer.h"
 
@@ -60,6 +62,7 @@ class Compositor {
   uint32_t stamp_id_ = 0;
   engine::UIDrawList list_;
   const engine::ShaderRegistry* shaders_ = nullptr;  // the runtime's, while composing
+  engine::SceneRasterizer scene_;
 };
 
 }  // namespace kel::frontend

@@ -615,6 +615,8 @@ std::string WindowFrontend::renderer() const {
          (v ? reinterpret_cast<const char*>(v) : "?") + ", SDL video driver " + (driver ? driver : "?");
 }
 
+WindowFrontend::GlLookup WindowFrontend::gl_lookup() const { return sdl().GL_GetProcAddress; }
+
 bool WindowFrontend::read_pixels(WindowPixels& out, std::string& error) {
   Impl& m = *impl_;
   if (m.shown.width() == 0) {
@@ -666,6 +668,7 @@ int WindowFrontend::pixel_height() const { return 0; }
 int WindowFrontend::cell_pixel_width() const { return 0; }
 int WindowFrontend::cell_pixel_height() const { return 0; }
 std::string WindowFrontend::renderer() const { return {}; }
+WindowFrontend::GlLookup WindowFrontend::gl_lookup() const { return nullptr; }
 bool WindowFrontend::read_pixels(WindowPixels&, std::string& error) {
   error = "no window frontend in this build";
   return false;

@@ -63,6 +63,10 @@ class WindowFrontend : public engine::Frontend {
   int cell_pixel_height() const;
   // The renderer and version OpenGL reports, and SDL's video driver.
   std::string renderer() const;
+  // Finds OpenGL functions of the window's context (current on the main thread), for other GL
+  // programs that draw or compute in it (gpu_skinning_gl.h); none in a build without SDL2.
+  using GlLookup = void* (*)(const char*);
+  GlLookup gl_lookup() const;
 
   // Draws the last frame again and reads it back from the framebuffer; false with `error` set
   // when nothing was shown yet.

@@ -10,6 +10,7 @@
 #include "engine/base/md5.h"
 #include "lang/language_table.h"
 #include "pack/derived_art.h"
+#include "pack/derived_models.h"
 #include "pack/digest.h"
 #include "pack/script_check.h"
 #include "pack/signing.h"
@@ -110,6 +111,7 @@ std::vector<uint8_t> add_language_database(SourceTree& tree, const fs::path& sou
 PackResult pack(const PackOptions& options) {
   SourceTree tree = read_source_tree(options.source);
   add_art_motions(tree, options.source);
+  add_baked_models(tree, options.source);
   if (options.check_scripts) check_script_syntax(tree);
   const std::vector<uint8_t> language = add_language_database(tree, options.source);
   std::optional<std::string> secret;

@@ -66,21 +66,46 @@ class PrefabAsset final : public Asset {
   std::shared_ptr<AssetResolver> assets_;
 };
 
-// RGBA pixels, the bottom row first (texture coordinates count y upwards).
+enum class TextureFormat { RGBA32, RGBAHalf };
+enum class FilterMode { Point = 0, Bilinear = 1 };
+
+// RGBA pixels, the bottom row first (texture coordinates count y upwards): 8 bits a channel
+// (RGBA32, from images), or four half floats a pixel (RGBAHalf, data such as bone matrices).
 class Texture2D final : public Asset {
  public:
   Texture2D(std::string name, int width, int height, std::vector<Color32> pixels);
+  // An RGBAHalf texture whose pixels are zero until LoadRawTextureData; `linear` textures take
+  // no colour-space conversion, and `mipChain` is kept for the renderers that build levels.
+  Texture2D(std::string name, int width, int height, TextureFormat format, bool mipChain, bool linear);
   std::string type_name() const override { return "Texture2D"; }
   int width() const { return width_; }
   int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  bool mipChain() const { return mip_chain_; }
+  bool linear() const { return linear_; }
+  FilterMode filterMode = FilterMode::Bilinear;
+
   // The pixel at column x, row y (0 = bottom); coordinates are clamped to the texture.
   Color32 GetPixel(int x, int y) const;
   const std::vector<Color32>& pixels() const { return pixels_; }
+  // The bytes as the pixels, exactly as they stand (little-endian halves for RGBAHalf). False,
+  // with a line in the log and `error` set, when their count is not width x height x the bytes of
+  // a pixel: the texture then keeps what it had.
+  bool LoadRawTextureData(std::span<const uint8_t> bytes, std::string* error = nullptr);
+  // RGBAHalf: four halves a pixel, rows from the bottom (empty for RGBA32).
+  const std::vector<uint16_t>& half_pixels() const { return half_pixels_; }
+  // The pixel at (x, y), clamped, as floats: halves widened, 8-bit channels over 255.
+  Vector4 GetPixelFloat(int x, int y) const;
+  static size_t bytes_per_pixel(TextureFormat format) { return format == TextureFormat::RGBAHalf ? 8 : 4; }
 
  private:
   int width_;
   int height_;
+  TextureFormat format_ = TextureFormat::RGBA32;
+  bool mip_chain_ = false;
+  bool linear_ = false;
   std::vector<Color32> pixels_;
+  std::vector<uint16_t> half_pixels_;
 };
 
 // Nine-slice border widths in pixels.

@@ -21,6 +21,17 @@ class Material : public Asset {
  public:
   explicit Material(std::string shader = "UI/Default") : Asset(shader), shaderName(std::move(shader)) {}
   std::string type_name() const override { return "Material"; }
+  // A new material with this one's shader, colour and properties (textures shared), as a
+  // renderer's own copy of a shared material.
+  std::shared_ptr<Material> Copy() const {
+    auto copy = std::make_shared<Material>(shaderName);
+    copy->set_name(name());
+    copy->color = color;
+    copy->floats_ = floats_;
+    copy->vectors_ = vectors_;
+    copy->textures_ = textures_;
+    return copy;
+  }
 
   std::string shaderName;
   Color color{1, 1, 1, 1};

@@ -6,6 +6,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/object/runtime.h"
 #include "engine/physics/physics_registration.h"
+#include "engine/render/render_registration.h"
 #include "engine/ui/ui_registration.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ ComponentRegistry& component_registry(Runtime& runtime) {
   register_ui_components(registry);
   register_audio_components(registry);
   register_physics_components(registry);
+  register_render_components(registry);
   return registry;
 }
 

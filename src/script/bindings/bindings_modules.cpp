@@ -21,17 +21,19 @@ void BindStage(bridge::Binder& binder);
 void BindSdk(bridge::Binder& binder);
 void BindShapedImages(bridge::Binder& binder);
 void BindLoopList(bridge::Binder& binder);
+void BindGpuAnim(bridge::Binder& binder);
 
 namespace {
 // Every bindings module of the host, in binding order (base types first). A subsystem adds its
 // line here and its file in script/bindings/.
 const BindingsModule kModules[] = {
-    {"engine", &BindEngine}, {"ui", &BindUi},           {"util", &BindUtil},
-    {"script", &BindScript}, {"panels", &BindPanels},   {"shell", &BindShell},
-    {"net", &BindNet},       {"assets", &BindAssets},   {"update", &BindUpdate},
-    {"ascii", &BindAscii},   {"i18n", &BindI18n},       {"audio", &BindAudio},
-    {"stage", &BindStage},   {"sdk", &BindSdk},         {"shaped_image", &BindShapedImages},
-    {"tween", &BindTween},   {"buttons", &BindButtons}, {"loop_list", &BindLoopList},
+    {"engine", &BindEngine},   {"ui", &BindUi},           {"util", &BindUtil},
+    {"script", &BindScript},   {"panels", &BindPanels},   {"shell", &BindShell},
+    {"net", &BindNet},         {"assets", &BindAssets},   {"update", &BindUpdate},
+    {"ascii", &BindAscii},     {"i18n", &BindI18n},       {"audio", &BindAudio},
+    {"stage", &BindStage},     {"sdk", &BindSdk},         {"shaped_image", &BindShapedImages},
+    {"tween", &BindTween},     {"buttons", &BindButtons}, {"loop_list", &BindLoopList},
+    {"gpuanim", &BindGpuAnim},
 };
 }  // namespace
 

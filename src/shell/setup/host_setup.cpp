@@ -5,6 +5,7 @@
 #include "audio/sound_registration.h"
 #include "engine/object/runtime.h"
 #include "engine/scene/component_types.h"
+#include "gpuanim/gpuanim_registration.h"
 #include "i18n/i18n_registration.h"
 #include "script/bindings/bindings_modules.h"
 #include "script/lua_env.h"
@@ -36,6 +37,7 @@ void register_host_components(engine::ComponentRegistry& registry) {
   kel::i18n::register_i18n_components(registry);
   kel::audio::register_sound_components(registry);
   kel::stage::register_stage_components(registry);
+  kel::gpuanim::register_gpuanim_components(registry);
 }
 
 void InstallHostHooks() {

@@ -1,0 +1,41 @@
+// Draws the scene's meshes on a pixel raster, as the CPU stand-in for a graphics card: every
+// active MeshRenderer with a MeshFilter mesh, seen by the active Camera of least depth
+// (orthographic), unlit (the material's colour times its "_MainTex" at the vertex UVs, point
+// sampled), depth-tested (nearer z wins), both faces drawn. Meshes whose material has the
+// skinning shader are moved by GpuSkinningReference first. Object placement is the transform's
+// world position and scale (rotation is not applied, as in the UI).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/render/gpu_skinning_reference.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class Runtime;
+
+class SceneRasterizer {
+ public:
+  // Draws into `pixels` (width x height, 0xRRGGBB, top row first) over what is there. Nothing
+  // when there is no active camera. Returns the number of meshes drawn.
+  int draw(Runtime& runtime, int width, int height, std::vector<uint32_t>& pixels);
+
+  // The positions a renderer's mesh is drawn at this frame, in object space: skinned when its
+  // material has the skinning shader. False when it has no mesh.
+  bool object_positions(const MeshRenderer& renderer, std::vector<Vector3>& out);
+
+ private:
+  void draw_renderer(const MeshRenderer& renderer, const Camera& camera, int width, int height,
+                     std::vector<uint32_t>& pixels);
+
+  std::vector<float> depth_;
+  std::vector<Vector3> positions_;
+  std::vector<Vector3> projected_;
+  GpuSkinningReference skinning_;
+};
+
+}  // namespace engine

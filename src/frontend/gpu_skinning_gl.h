@@ -1,0 +1,49 @@
+// The skinning shader in OpenGL 3.3 core: the vertex stage reads a bone's three matrix rows from
+// the half-float matrix texture (texelFetch: point sampled, no mipmaps) at the pixels the shader
+// values name, exactly as GpuSkinningReference does on the CPU, and moves the vertex by the
+// weighted bones. skin() runs it with transform feedback and reads the moved positions back, so
+// the two paths can be compared; the fragment stage is unlit (colour times "_MainTex").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/render/gpu_skinning_reference.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+class Texture2D;
+}
+
+namespace kel::frontend {
+
+class GpuSkinningGl {
+ public:
+  using GlLookup = void* (*)(const char*);
+  // Compiles and links the shader in the current context, its functions found with `lookup`.
+  // Throws std::runtime_error naming a missing function or quoting the compiler's log.
+  explicit GpuSkinningGl(GlLookup lookup);
+  ~GpuSkinningGl();
+  GpuSkinningGl(const GpuSkinningGl&) = delete;
+  GpuSkinningGl& operator=(const GpuSkinningGl&) = delete;
+
+  // The GLSL of the two stages.
+  static const char* vertex_source();
+  static const char* fragment_source();
+
+  // Makes `matrices` (RGBAHalf) the matrix texture: RGBA16F, nearest, one level. False with
+  // `error` set for another format or an empty texture.
+  bool upload(const engine::Texture2D& matrices, std::string& error);
+  // The mesh's positions moved by the shader for `frame` (its texture the uploaded one; only its
+  // numbers are read), read back through transform feedback. Empty with `error` set when the
+  // mesh has no bone weights or nothing was uploaded.
+  std::vector<engine::Vector3> skin(const engine::Mesh& mesh, const engine::SkinningFrame& frame, std::string& error);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kel::frontend
