@@ -38,6 +38,8 @@ constexpr AssetTypeEntry kTable[] = {
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 26;
 
 DecodedAsset decode_texture(std::string name, const std::string& file) {
+  if (const std::string problem = png_chunk_problem(file); !problem.empty())
+    return {nullptr, "not a readable PNG image (" + problem + ")"};
   const std::optional<std::string> cleaned = without_empty_data_chunks(file);
   const std::string& bytes = cleaned ? *cleaned : file;
   int w = 0, h = 0, channels = 0;

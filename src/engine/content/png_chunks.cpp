@@ -1,6 +1,7 @@
 #include "engine/content/png_chunks.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,21 @@ uint32_t big_endian32(std::string_view bytes, size_t at) {
 }
 
 }  // namespace
+
+std::string png_chunk_problem(std::string_view png) {
+  if (!png.starts_with(kSignature)) return {};
+  size_t at = kSignature.size();
+  for (int index = 1; at + kChunkFrame <= png.size(); ++index) {
+    const uint32_t length = big_endian32(png, at);
+    if (length > png.size() - at - kChunkFrame) {
+      return "chunk " + std::to_string(index) + " states " + std::to_string(length) + " bytes, more than the " +
+             std::to_string(png.size() - at - kChunkFrame) + " left in the file";
+    }
+    if (png.substr(at + 4, 4) == "IEND") break;
+    at += kChunkFrame + length;
+  }
+  return {};
+}
 
 std::optional<std::string> without_empty_data_chunks(std::string_view png) {
   if (!png.starts_with(kSignature)) return std::nullopt;

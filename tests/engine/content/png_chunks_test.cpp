@@ -1,6 +1,7 @@
-// PNG files with empty data chunks: dropped before stb_image reads the file (it copies a first
-// empty IDAT into a buffer it has not allocated yet), the image otherwise unchanged. The fixture
-// is the file the PNG fuzz harness found.
+// PNG chunks checked before stb_image reads the file: a chunk stating more bytes than the file
+// has is refused (stb_image would allocate the stated size first), empty data chunks are dropped
+// (it copies a first empty IDAT into a buffer it has not allocated yet), the image otherwise
+// unchanged. The fixtures are the files the PNG fuzz harness found.
 #include "engine/content/png_chunks.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,35 @@ TEST(PngChunks, EmptyDataChunksAreDroppedAndNothingElse) {
   for (const Case& c : cases) {
     EXPECT_EQ(engine::without_empty_data_chunks(c.bytes), c.expected) << c.name;
   }
+}
+
+TEST(PngChunks, AChunkStatingMoreThanTheFileHasIsRefusedBeforeDecoding) {
+  const std::string png = kel::test::png_bytes(3, 2, {10, 20, 30, 255});
+  const std::string past_the_end =
+      kel::test::read_file(std::string(KEL_TEST_FIXTURES) + "/content/chunk_past_the_end.png");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* problem;  // empty: none
+  };
+  const Case cases[] = {
+      {"a plain PNG", png, ""},
+      {"an empty IDAT first", with_empty_idat(png), ""},
+      {"a chunk stating 1.9 GB (the fuzzer's file)", past_the_end,
+       "chunk 3 states 1931870331 bytes, more than the 0 left in the file"},
+      {"a PNG cut inside its data", png.substr(0, png.find("IDAT") + 12), "chunk 2 states"},
+      {"no PNG", "GIF89a", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = engine::png_chunk_problem(c.bytes);
+    if (*c.problem == '\0')
+      EXPECT_EQ(problem, "") << c.name;
+    else
+      EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.name << ": " << problem;
+  }
+  const auto decoded = engine::decode_asset("p.png", past_the_end, "p.png");
+  EXPECT_EQ(decoded.asset, nullptr);
+  EXPECT_NE(decoded.error.find("not a readable PNG image (chunk 3 states"), std::string::npos) << decoded.error;
 }
 
 TEST(PngChunks, AnImageWithAnEmptyDataChunkDecodesAsWithout) {
