@@ -23,11 +23,14 @@ uint32_t big_endian32(std::string_view bytes, size_t at) {
 std::string png_chunk_problem(std::string_view png) {
   if (!png.starts_with(kSignature)) return {};
   size_t at = kSignature.size();
-  for (int index = 1; at + kChunkFrame <= png.size(); ++index) {
+  // A chunk's length and type are enough for the decoder to act on it.
+  for (int index = 1; at + 8 <= png.size(); ++index) {
     const uint32_t length = big_endian32(png, at);
-    if (length > png.size() - at - kChunkFrame) {
+    const size_t left = png.size() - at;
+    if (uint64_t{length} + kChunkFrame > left) {
+      const size_t data_left = left > kChunkFrame ? left - kChunkFrame : 0;
       return "chunk " + std::to_string(index) + " states " + std::to_string(length) + " bytes, more than the " +
-             std::to_string(png.size() - at - kChunkFrame) + " left in the file";
+             std::to_string(data_left) + " left in the file";
     }
     if (png.substr(at + 4, 4) == "IEND") break;
     at += kChunkFrame + length;

@@ -55,6 +55,8 @@ TEST(PngChunks, AChunkStatingMoreThanTheFileHasIsRefusedBeforeDecoding) {
   const std::string png = kel::test::png_bytes(3, 2, {10, 20, 30, 255});
   const std::string past_the_end =
       kel::test::read_file(std::string(KEL_TEST_FIXTURES) + "/content/chunk_past_the_end.png");
+  const std::string header_at_the_end =
+      kel::test::read_file(std::string(KEL_TEST_FIXTURES) + "/content/chunk_header_at_the_end.png");
   struct Case {
     const char* name;
     std::string bytes;
@@ -65,6 +67,8 @@ TEST(PngChunks, AChunkStatingMoreThanTheFileHasIsRefusedBeforeDecoding) {
       {"an empty IDAT first", with_empty_idat(png), ""},
       {"a chunk stating 1.9 GB (the fuzzer's file)", past_the_end,
        "chunk 3 states 1931870331 bytes, more than the 0 left in the file"},
+      {"a last chunk of a length and type only, stating 1.2 GB (the fuzzer's second file)", header_at_the_end,
+       "chunk 3 states 1229209940 bytes, more than the 0 left in the file"},
       {"a PNG cut inside its data", png.substr(0, png.find("IDAT") + 12), "chunk 2 states"},
       {"no PNG", "GIF89a", ""},
   };
