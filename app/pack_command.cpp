@@ -23,7 +23,9 @@ constexpr const char* kPackUsage =
     "Every script is compiled first: one that does not compile fails the pack with its file and line.\n"
     "\n"
     "  -o, --output PACKAGE  the package folder to write (new, empty, or an earlier package)\n"
-    "  --sign KEYFILE        sign StreamingAssets/AssetsVersion.json with this secret key\n"
+    "  --sign KEYFILE        sign StreamingAssets/AssetsVersion.json with this secret key; the package's\n"
+    "                        Resources/GameConfig.json then names its public key (m_ContentPublicKey), so\n"
+    "                        the game takes content updates signed by this key only\n"
     "  --keygen KEYFILE      write a new key pair: KEYFILE (secret) and KEYFILE.pub (public)\n";
 
 int usage_error(const std::string& message) {

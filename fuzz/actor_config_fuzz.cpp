@@ -45,8 +45,12 @@ inline uint64_t read_all(const cfg::ActorConfig& config) {
     FUZZ_CHECK(cfg::GetFloatArrayArray(*a).size() == static_cast<size_t>(cfg::FloatArrayLength(*a)));
     // A lookup of a stored id finds an actor with that id when the table is sorted, and never
     // anything else.
-    for (int32_t id : {a->id(), a->id() - 1, a->id() + 1}) {
-      if (const cfg::Actor* found = cfg::DatasByKey(config, id)) FUZZ_CHECK(found->id() == id);
+    // (In 64 bits: the ids beside INT32_MIN and INT32_MAX do not exist.)
+    const int64_t id = a->id();
+    for (int64_t probe : {id, id - 1, id + 1}) {
+      if (probe < INT32_MIN || probe > INT32_MAX) continue;
+      const auto key = static_cast<int32_t>(probe);
+      if (const cfg::Actor* found = cfg::DatasByKey(config, key)) FUZZ_CHECK(found->id() == key);
     }
   }
   FUZZ_CHECK(cfg::Datas(config, n) == nullptr);

@@ -55,7 +55,7 @@ class LuaManager : public MonoSingleton<LuaManager> {
 
   // A new interpreter with the host's module loader. One still held is disposed (closed once a
   // script running in it has returned): its tables are never called again.
-  void Init();
+  void Init() override;
   // Disposes the interpreter and empties Env.
   void UnInit();
   kel::bridge::LuaTable NewTable() const;

@@ -59,10 +59,15 @@ DemoPackage PackDemo(const fs::path& dir) {
   fs::remove_all(source);
   fs::copy(fs::path(KEL_SOURCE_DIR) / "examples" / "demo", source, fs::copy_options::recursive);
   const fs::path package = dir / "demo";
-  if (!run(quoted(KEL_BINARY) + " pack " + quoted(source.string()) + " -o " + quoted(package.string()), log)) {
-    return {"", slurp(log)};
+  const fs::path key = dir / "demo-content.key";
+  if (!fs::exists(key) && !run(quoted(KEL_BINARY) + " pack --keygen " + quoted(key.string()), log))
+    return {"", slurp(log), ""};
+  if (!run(quoted(KEL_BINARY) + " pack " + quoted(source.string()) + " -o " + quoted(package.string()) + " --sign " +
+               quoted(key.string()),
+           log)) {
+    return {"", slurp(log), ""};
   }
-  return {package.string(), ""};
+  return {package.string(), "", key.string()};
 }
 
 std::string TitleSlime(const std::string& screen) {

@@ -1,5 +1,6 @@
 // The demo game packed the way the build packs it (examples/CMakeLists.txt): examples/demo copied
-// and packed by kel pack (which builds each art/NAME.txt into the motion ascii/b_motions/NAME.bytes). And the title
+// and packed by kel pack (which builds each art/NAME.txt into the motion ascii/b_motions/NAME.bytes),
+// signed with a content key made beside it. And the title
 // panel's animated slime as a region of a screen (.txt), so that tests of the title screen at different frames can set
 // it aside or look at it alone.
 #pragma once
@@ -12,6 +13,7 @@ namespace kel::test {
 struct DemoPackage {
   std::string package;  // the package folder; empty on failure
   std::string error;    // the tools' output on failure
+  std::string key;      // the secret content key it is signed with (KEY.pub beside it)
 };
 DemoPackage PackDemo(const std::filesystem::path& dir);
 

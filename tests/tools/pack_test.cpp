@@ -3,9 +3,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/base/md5.h"
 #include "engine/content/asset_types.h"
@@ -138,6 +140,63 @@ TEST(Pack, SignsTheVersionFileWithTheGivenKey) {
   tampered[5] ^= 1;
   EXPECT_FALSE(verify_hex(tampered, sig, pub));
   EXPECT_FALSE(verify_hex(version, sig, generate_key_pair().public_hex));
+}
+
+TEST(Pack, ASignedPackageNamesItsKeyInTheConfiguration) {
+  TempDir keys;
+  const std::string key = (keys.path / "content.key").string();
+  write_key_pair(key);
+  std::string pub = read_text(key + ".pub");
+  pub.erase(pub.find_last_not_of('\n') + 1);
+  struct Case {
+    const char* name;
+    std::optional<std::string> config;  // Resources/GameConfig.json of the source; none: no file
+    const char* error;                  // empty: packs
+  };
+  const std::string upper = [&] {
+    std::string u = pub;
+    for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return u;
+  }();
+  const Case cases[] = {
+      {"no key named", R"({"m_GameId": "g", "m_CDNUrl": "http://127.0.0.1/"})", ""},
+      {"an empty key", R"({"m_GameId": "g", "m_ContentPublicKey": ""})", ""},
+      {"the same key, in capitals", R"({"m_GameId": "g", "m_ContentPublicKey": ")" + upper + R"("})", ""},
+      {"another key", R"({"m_GameId": "g", "m_ContentPublicKey": ")" + generate_key_pair().public_hex + R"("})",
+       "names another content key in m_ContentPublicKey"},
+      {"a key that is no text", R"({"m_GameId": "g", "m_ContentPublicKey": 7})", "names another content key"},
+      {"a configuration that is no object", "[1]", "is no JSON object"},
+      {"a configuration that is no JSON", "{\"m_GameId\": 1e400}", "is no JSON object"},
+      {"no configuration", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir src, out;
+    write(src.path / "bundles/ui/a/x.txt", "x");
+    if (c.config) write(src.path / "Resources/GameConfig.json", *c.config);
+    try {
+      const auto result = pack({src.path.string(), out.path.string(), key, {}});
+      EXPECT_STREQ(c.error, "") << "packed";
+      EXPECT_TRUE(result.signed_version);
+      if (!c.config) {
+        EXPECT_FALSE(fs::exists(out.path / "Resources/GameConfig.json"));
+        continue;
+      }
+      const auto config = nlohmann::ordered_json::parse(read_text(out.path / "Resources/GameConfig.json"));
+      EXPECT_EQ(config.at("m_ContentPublicKey"), pub);
+      EXPECT_EQ(config.begin().key(), "m_GameId");  // the source's fields first, in their order
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_NE(std::string(c.error), "") << e.what();
+      EXPECT_FALSE(fs::exists(out.path / "StreamingAssets" / "AssetsVersion.json"));
+    }
+  }
+  // Unsigned, the configuration is copied as it is.
+  TempDir src, out;
+  write(src.path / "bundles/ui/a/x.txt", "x");
+  write(src.path / "Resources/GameConfig.json", R"({"m_ContentPublicKey": "ab"})");
+  pack({src.path.string(), out.path.string(), std::nullopt, {}});
+  EXPECT_EQ(read_text(out.path / "Resources/GameConfig.json"), R"({"m_ContentPublicKey": "ab"})");
 }
 
 TEST(Pack, RefusesBadSourcesWithAClearError) {

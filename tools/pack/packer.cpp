@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/md5.h"
+#include "engine/base/strings.h"
 #include "lang/language_table.h"
 #include "pack/derived_art.h"
 #include "pack/derived_models.h"
@@ -106,6 +107,40 @@ std::vector<uint8_t> add_language_database(SourceTree& tree, const fs::path& sou
   return asset.bytes;
 }
 
+constexpr const char* kGameConfig = "Resources/GameConfig.json";
+constexpr const char* kContentKeyField = "m_ContentPublicKey";
+
+// The source's configuration, when it has one, for naming the content key in it.
+std::optional<nlohmann::ordered_json> read_game_config(const fs::path& source) {
+  const fs::path path = source / kGameConfig;
+  if (!fs::is_regular_file(path)) return std::nullopt;
+  const auto bytes = read_file(path.string());
+  nlohmann::ordered_json config;
+  try {
+    config = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  } catch (const nlohmann::json::exception&) {
+    config = nlohmann::ordered_json::value_t::discarded;
+  }
+  if (!config.is_object())
+    throw PackError(std::string("'") + kGameConfig + "' is no JSON object: cannot name the content key in it");
+  return config;
+}
+
+// A signed package trusts the key it is signed with: its configuration names the public half.
+// A source that names another key is refused, since its game would refuse its own content.
+std::optional<std::string> signed_game_config(const fs::path& source, const std::string& public_hex) {
+  auto config = read_game_config(source);
+  if (!config) return std::nullopt;
+  auto named = config->find(kContentKeyField);
+  if (named != config->end() && !(named->is_string() && named->get<std::string>().empty())) {
+    if (!named->is_string() || !engine::ascii_iequals(engine::trim(named->get<std::string>()), public_hex))
+      throw PackError(std::string("'") + kGameConfig + "' names another content key in " + kContentKeyField +
+                      " than the signing key's " + public_hex + ": remove it, or sign with its key");
+  }
+  (*config)[kContentKeyField] = public_hex;
+  return config->dump(2) + "\n";
+}
+
 }  // namespace
 
 PackResult pack(const PackOptions& options) {
@@ -124,6 +159,8 @@ PackResult pack(const PackOptions& options) {
                       "' is not a secret key (make one with 'kel pack --keygen FILE')");
     }
   }
+  const std::optional<std::string> config_text =
+      secret ? signed_game_config(options.source, public_key_of(*secret)) : std::nullopt;
   const fs::path out(options.output);
   const fs::path streaming = out / "StreamingAssets";
   prepare_output(out);
@@ -175,6 +212,7 @@ PackResult pack(const PackOptions& options) {
   for (const auto& [name, bytes] : written) add_version(name, bytes);
 
   copy_tree(fs::path(options.source) / "Resources", out / "Resources");
+  if (config_text) write_text(out / kGameConfig, *config_text);
   copy_tree(fs::path(options.source) / "Scenes", out / "Scenes");
   copy_tree(fs::path(options.source) / "LuaScripts", out / "LuaScripts");
   // Development runs read the entry scripts from plain files beside the bundles' sources.

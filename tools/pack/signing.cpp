@@ -43,6 +43,18 @@ KeyPair generate_key_pair() {
   return pair;
 }
 
+std::string public_key_of(const std::string& secret_hex) {
+  init_sodium();
+  auto sk = from_hex(secret_hex, crypto_sign_SECRETKEYBYTES);
+  if (!sk)
+    throw std::runtime_error("the secret key must be " + std::to_string(crypto_sign_SECRETKEYBYTES * 2) +
+                             " hex digits");
+  uint8_t pk[crypto_sign_PUBLICKEYBYTES];
+  crypto_sign_ed25519_sk_to_pk(pk, sk->data());
+  sodium_memzero(sk->data(), sk->size());
+  return engine::to_hex(pk);
+}
+
 std::string sign_hex(std::span<const uint8_t> message, const std::string& secret_hex) {
   init_sodium();
   auto sk = from_hex(secret_hex, crypto_sign_SECRETKEYBYTES);

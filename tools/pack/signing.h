@@ -17,6 +17,8 @@ struct KeyPair {
 };
 
 KeyPair generate_key_pair();
+// The public half of a secret key in hex; throws std::runtime_error for a malformed key.
+std::string public_key_of(const std::string& secret_hex);
 // Signs `message` with a secret key in hex; throws std::runtime_error for a malformed key.
 std::string sign_hex(std::span<const uint8_t> message, const std::string& secret_hex);
 // True when `signature_hex` is a valid signature of `message` by `public_hex`.

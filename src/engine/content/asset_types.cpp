@@ -10,6 +10,7 @@
 #include "engine/content/audio_mixer.h"
 #include "engine/content/font_asset.h"
 #include "engine/content/material.h"
+#include "engine/content/png_chunks.h"
 #include "engine/content/prefab.h"
 #include "engine/content/sprite_atlas.h"
 
@@ -36,7 +37,11 @@ constexpr AssetTypeEntry kTable[] = {
 // Largest image decoded: a few header bytes must not make the decoder allocate gigabytes.
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 26;
 
-DecodedAsset decode_texture(std::string name, const std::string& bytes) {
+DecodedAsset decode_texture(std::string name, const std::string& file) {
+  if (const std::string problem = png_chunk_problem(file); !problem.empty())
+    return {nullptr, "not a readable PNG image (" + problem + ")"};
+  const std::optional<std::string> cleaned = without_empty_data_chunks(file);
+  const std::string& bytes = cleaned ? *cleaned : file;
   int w = 0, h = 0, channels = 0;
   const int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
   if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), size, &w, &h, &channels) &&

@@ -56,7 +56,8 @@ Pushed get_component(const engine::GameObject& go, lua_State* L, int type_index)
   if (!want) bridge::raise_type_error(L, type_index, "host class");
   for (const auto& c : go.components()) {
     if (c->destroy_pending()) continue;
-    const bridge::TypeInfo* t = bridge::find_dynamic_type(typeid(*c));
+    const engine::Component& component = *c;
+    const bridge::TypeInfo* t = bridge::find_dynamic_type(typeid(component));
     if (bridge::derives_from(t, want)) {
       bridge::push_pointer<engine::Component>(L, c.get());
       return {1};
