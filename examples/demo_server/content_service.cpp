@@ -69,8 +69,9 @@ void ContentService::Handle(const void* request, void* response) {
   const std::string rangeHeader = req.get_header_value("Range");
   const std::string line = req.method + " /" + relative + (rangeHeader.empty() ? "" : " (" + rangeHeader + ")");
 
-  // The version file is served too; the guard keeps it from the paths a version file lists.
-  const bool versionFile = relative == "AssetsVersion.json";
+  // The version file and its signature are served too; the guard keeps them from the paths a
+  // version file lists.
+  const bool versionFile = relative == "AssetsVersion.json" || relative == "AssetsVersion.json.sig";
   const std::string problem = versionFile ? "" : update::RelativePathGuard::Problem(relative);
   std::optional<std::string> path;
   if (versionFile)

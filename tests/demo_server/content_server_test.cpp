@@ -24,6 +24,7 @@ TEST(DemoContentServer, ServesRangesCutsOnPurposeAndKeepsToItsFolder) {
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
   std::ofstream(dir.path() / "root/sub/big.bin", std::ios::binary) << body;
   std::ofstream(dir.path() / "root/AssetsVersion.json") << "[]";
+  std::ofstream(dir.path() / "root/AssetsVersion.json.sig") << "00";
   std::ofstream(dir.path() / "secret.txt") << "outside";
   kel::demo::ServerLog log;
   kel::demo::ContentService server((dir.path() / "root").string(), "127.0.0.1", 0,
@@ -60,6 +61,9 @@ TEST(DemoContentServer, ServesRangesCutsOnPurposeAndKeepsToItsFolder) {
   auto versions = client.Get("/AssetsVersion.json");
   ASSERT_TRUE(versions);
   EXPECT_EQ(versions->body, "[]") << "the version file is served";
+  auto signature = client.Get("/AssetsVersion.json.sig");
+  ASSERT_TRUE(signature);
+  EXPECT_EQ(signature->body, "00") << "and its signature";
   for (const char* path : {"/../secret.txt", "/sub/../../secret.txt", "/missing", "/sub", "/%2e%2e/secret.txt"}) {
     auto r = client.Get(path);
     ASSERT_TRUE(r) << path;

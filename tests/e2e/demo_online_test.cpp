@@ -46,7 +46,8 @@ class DemoOnlineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new kel::test::TempDir("kel_e2e_online");
-    const kel::test::DemoPackage demo = kel::test::PackDemo(dir_->path());
+    // Signed with the build's demo key, as the content the servers offer is.
+    const kel::test::DemoPackage demo = kel::test::PackDemo(dir_->path(), KEL_DEMO_KEY);
     pack_error_ = demo.package.empty() ? "packing failed:\n" + demo.error : "";
   }
   static void TearDownTestSuite() {

@@ -4,6 +4,7 @@
 // are compared without it (tests/ascii/demo_title_picture_test.cpp looks at it).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/base/files.h"
 #include "engine/content/audio_clip.h"
 #include "support/content_server.h"
+#include "pack/signing.h"
 #include "support/demo_package.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
@@ -32,6 +34,7 @@ class DemoTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new kel::test::TempDir("kel_e2e_demo");
     const kel::test::DemoPackage demo = kel::test::PackDemo(dir_->path());
+    key_ = demo.key;
     pack_status_ = demo.package.empty() ? 1 : 0;
     dir_->write("pack.out", demo.error);
   }
@@ -72,6 +75,7 @@ class DemoTest : public ::testing::Test {
   }
 
   static inline kel::test::TempDir* dir_ = nullptr;
+  static inline std::string key_;  // the secret key the package trusts
   static inline int pack_status_ = -1;
   static inline int run_ = 0;
 };
@@ -100,7 +104,13 @@ TEST_F(DemoTest, TheUpdateLineCountsTheFilesThatFailed) {
                       {"crc", "1"},
                       {"md5", K4Engine::FileUtility::StringToMD5(good)}});
   }
-  server.put("/cdn/AssetsVersion.json", remote.dump());
+  const std::string version = remote.dump();
+  server.put("/cdn/AssetsVersion.json", version);
+  // Signed by the key the package trusts, as the build signs its content.
+  std::string secret = kel::test::read_file(key_);
+  while (!secret.empty() && std::isspace(static_cast<unsigned char>(secret.back()))) secret.pop_back();
+  server.put("/cdn/AssetsVersion.json.sig",
+             kel::pack::sign_hex(std::span(reinterpret_cast<const uint8_t*>(version.data()), version.size()), secret));
   server.put("/cdn/extra/good", good);
   kel::test::ServedFile broken;
   broken.failStatus = 500;

@@ -125,6 +125,10 @@ TEST(KelRunInTmux, CtrlZHoldsTheSoundDeviceAndFgLetsItPlayOn) {
   ASSERT_TRUE(tmux.wait_for("kel screen test")) << tmux.screen();
   EXPECT_TRUE(grows()) << "the device plays on after fg";
   tmux.run({"send-keys", "-t", "kel", "C-q"});
+  // Keys typed while kel still closes the device would reach it, not the shell: wait for the shell.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (tmux.flags("#{pane_current_command}") != "bash\n" && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // Only the shell, back once kel has quit, works this sum out.
   tmux.run({"send-keys", "-t", "kel", "-l", "echo quit-$((40 + 2))\n"});
   EXPECT_TRUE(tmux.wait_for("quit-42")) << tmux.screen();

@@ -53,13 +53,13 @@ std::vector<std::string> lines(const std::string& text) {
 
 }  // namespace
 
-DemoPackage PackDemo(const fs::path& dir) {
+DemoPackage PackDemo(const fs::path& dir, const fs::path& signingKey) {
   const fs::path source = dir / "demo-source";
   const fs::path log = dir / "pack-demo.log";
   fs::remove_all(source);
   fs::copy(fs::path(KEL_SOURCE_DIR) / "examples" / "demo", source, fs::copy_options::recursive);
   const fs::path package = dir / "demo";
-  const fs::path key = dir / "demo-content.key";
+  const fs::path key = signingKey.empty() ? dir / "demo-content.key" : signingKey;
   if (!fs::exists(key) && !run(quoted(KEL_BINARY) + " pack --keygen " + quoted(key.string()), log))
     return {"", slurp(log), ""};
   if (!run(quoted(KEL_BINARY) + " pack " + quoted(source.string()) + " -o " + quoted(package.string()) + " --sign " +

@@ -15,7 +15,8 @@ struct DemoPackage {
   std::string error;    // the tools' output on failure
   std::string key;      // the secret content key it is signed with (KEY.pub beside it)
 };
-DemoPackage PackDemo(const std::filesystem::path& dir);
+// `signingKey`: the key to sign with (its .pub beside it); empty: one made in `dir`.
+DemoPackage PackDemo(const std::filesystem::path& dir, const std::filesystem::path& signingKey = {});
 
 // The slime's grid on the 80 x 25 title screen: 12 columns from 14, 5 rows from 5.
 constexpr int kTitleSlimeColumn = 14;
