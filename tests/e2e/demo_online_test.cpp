@@ -27,9 +27,9 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Waits for the servers' answers are counted in frames of a run that does not wait for real time:
-// generous limits.
-const std::string kLong = " 400000";
+// The runs are paced (--fixed-dt --pace: fixed steps at 30 a second), so a wait of 900 frames
+// gives the servers 30 s to answer.
+const std::string kLong = " 900";
 // From the title to the map: log in as the demo account and wait for the world.
 const std::string kLogIn = "wait \"TitlePanel: first frame\"" + kLong +
                            "\n"
@@ -69,15 +69,25 @@ class DemoOnlineTest : public ::testing::Test {
     last_ = *dir_ / tag;
     std::filesystem::create_directories(last_);
     const std::string input_file = dir_->write(tag + "/input.txt", input);
-    std::vector<std::string> argv{KEL_BINARY,     "run",
-                                  *dir_ / "demo", "--frontend",
-                                  "headless",     "--fixed-dt",
-                                  "--frames",     "3000000",
-                                  "--data",       *dir_ / data,
-                                  "--screenshot", (last_ / "screen.txt").string(),
-                                  "--input",      input_file,
-                                  "--sdk",        std::string(KEL_TEST_FIXTURES) + "/e2e/demo_sdk.json",
-                                  "--log",        (last_ / "log.txt").string()};
+    std::vector<std::string> argv{KEL_BINARY,
+                                  "run",
+                                  *dir_ / "demo",
+                                  "--frontend",
+                                  "headless",
+                                  "--fixed-dt",
+                                  "--pace",
+                                  "--frames",
+                                  "3000000",
+                                  "--data",
+                                  *dir_ / data,
+                                  "--screenshot",
+                                  (last_ / "screen.txt").string(),
+                                  "--input",
+                                  input_file,
+                                  "--sdk",
+                                  std::string(KEL_TEST_FIXTURES) + "/e2e/demo_sdk.json",
+                                  "--log",
+                                  (last_ / "log.txt").string()};
     std::string options = servers.RunOptions();
     for (size_t at = 0; at < options.size();) {
       const size_t start = options.find_first_not_of(' ', at);

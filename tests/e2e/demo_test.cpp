@@ -12,8 +12,8 @@
 
 #include "engine/base/files.h"
 #include "engine/content/audio_clip.h"
-#include "support/content_server.h"
 #include "pack/signing.h"
+#include "support/content_server.h"
 #include "support/demo_package.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
