@@ -16,6 +16,7 @@
 #include "support/demo_servers.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -213,6 +214,51 @@ TEST_F(DemoOnlineTest, AGameServerThatDiesMidFightComesBackAndTheClientLogsInAga
   EXPECT_GE(count(r.log, "关闭UI : ReconnectPanel"), 1) << r.log;
   EXPECT_EQ(count(r.screen, "A fight in the cave"), 1) << r.screen;
   EXPECT_EQ(count(servers.Log(), "game: account demo fights enemy 1"), 2) << servers.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The login in a real terminal (tmux): a wrong password typed into the masked entry is refused by
+// the login server and said so; the right one leads to the map.
+TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
+  if (!kel::test::Tmux::installed()) GTEST_SKIP() << "tmux is not installed";
+  auto servers = Servers();
+  ASSERT_EQ(servers.error(), "");
+  kel::test::Tmux tmux((*dir_ / "login-tmux.sock"));
+  const std::string command = std::string("'") + KEL_BINARY + "' run '" + (*dir_ / "demo") +
+                              "' --frontend terminal --audio null --data '" + (*dir_ / "tmux-data") + "'" +
+                              servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
+  auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "80", "-y", "25", "sh", "-c", command});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  // Keys typed in the very frame of the click that focuses an entry can reach the entry before the
+  // click does (a known fault, left for now): the test types as a person does, a moment later.
+  auto click = [&](const std::string& at) {
+    tmux.run({"send-keys", "-t", "kel", "-l", at});
+    std::this_thread::sleep_for(300ms);
+  };
+  ASSERT_TRUE(tmux.wait_for("W: widgets")) << tmux.screen();
+  tmux.run({"send-keys", "-t", "kel", "Enter"});
+  ASSERT_TRUE(tmux.wait_for("Log in to the demo's servers")) << tmux.screen();
+  // The password entry (column 40, row 11 from 0): its four masked letters out, a wrong one in.
+  const std::string clickPassword = "\x1b[<0;41;12M\x1b[<0;41;12m";
+  click(clickPassword);
+  tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
+  tmux.run({"send-keys", "-t", "kel", "-l", "nope"});
+  tmux.run({"send-keys", "-t", "kel", "Enter"});
+  EXPECT_TRUE(tmux.wait_for("wrong account or password")) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("nope"), std::string::npos) << "the password is masked: " << tmux.screen();
+  click(clickPassword);
+  tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
+  tmux.run({"send-keys", "-t", "kel", "-l", "demo"});
+  tmux.run({"send-keys", "-t", "kel", "Enter"});
+  EXPECT_TRUE(tmux.wait_for("The cave, from above")) << tmux.screen();
+  tmux.run({"send-keys", "-t", "kel", "C-q"});
+  EXPECT_TRUE(tmux.wait_for("EXIT=0")) << tmux.screen();
+  const std::string log = servers.Log();
+  EXPECT_EQ(count(log, "login: refused account demo: wrong account or password"), 1) << log;
+  EXPECT_EQ(count(log, "login: account demo logged in"), 1) << log;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
--- The login: the demo account (demo / demo), or the platform's sign-in (kel run --sdk; its id and
--- token are the account and password the login server knows). The connection itself is the
--- module game.online; once it is online the map opens. Injected: accountText, statusText,
--- loginButton, signInButton.
+-- The login: an account and its password typed into the two entries (filled with the demo account,
+-- demo / demo), or the platform's sign-in (kel run --sdk; its id and token are the account and
+-- password the login server knows). The connection itself is the module game.online; once it is
+-- online the map opens. Injected: accountField, passwordField, statusText, loginButton, signInButton.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
@@ -32,8 +32,14 @@ local function log_in(account, password)
   K4.Log.I("LoginPanel: logging in as {0}", account)
 end
 
-local function log_in_demo()
-  log_in(ACCOUNT, PASSWORD)
+local function log_in_typed()
+  log_in(accountField.text, passwordField.text)
+end
+
+-- An entry that has the keys takes the letters; they are no commands then.
+local function typing()
+  local events = host.engine.EventSystem.current
+  return events ~= nil and events.currentSelectedGameObject ~= nil
 end
 
 local function sign_in()
@@ -49,21 +55,22 @@ local function sign_in()
 end
 
 function Init()
-  loginButton.onClick:AddListener(log_in_demo)
+  loginButton.onClick:AddListener(log_in_typed)
   signInButton.onClick:AddListener(sign_in)
   Online.On("state", on_state)
 end
 
 function OnPrepareOpen(json)
   showing = true
-  accountText.text = "Account: " .. ACCOUNT .. "   (password: " .. PASSWORD .. ")"
+  accountField.text = ACCOUNT
+  passwordField.text = PASSWORD
   statusText.text = ""
 end
 
 function Update()
   if Input.GetKeyDown(Key.Return) then
-    log_in_demo()
-  elseif Input.GetKeyDown(Key.P) then
+    log_in_typed()
+  elseif not typing() and Input.GetKeyDown(Key.P) then
     sign_in()
   end
 end
