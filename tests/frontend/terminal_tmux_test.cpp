@@ -41,9 +41,10 @@ TEST(KelRunInTmux, TheFixtureShowsAClickLandsAndTheTerminalIsRestored) {
 
   tmux.run({"send-keys", "-t", "kel", "C-c"});
   ASSERT_TRUE(tmux.wait_for("EXIT=130")) << tmux.screen();
+  // The shell prints the terminal's modes right after the exit code: wait for that line too.
+  EXPECT_TRUE(tmux.wait_for("icanon echo")) << "cooked mode again: " << tmux.screen();
   const std::string after = tmux.screen();
   EXPECT_EQ(after.find("kel screen test"), std::string::npos) << after;  // back on the normal screen
-  EXPECT_NE(after.find("icanon echo"), std::string::npos) << after;      // cooked mode again
   EXPECT_EQ(tmux.flags("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1\n");
 }
 
