@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_builder.h"
 #include "ui/circle_image.h"
+#include "ui/k4_button.h"
 #include "ui/mirror_image.h"
 #include "ui/round_rect_image.h"
 
@@ -77,11 +78,12 @@ class ShapedImagesScreenshot : public ::testing::Test {
   engine::GameObject& place(const char* name, engine::Transform& parent, engine::Vector2 centre, engine::Vector2 size) {
     return kel::test::make_rect(rt, name, parent, {{0, 0}, {0, 0}, {0.5f, 0.5f}, size, centre}).gameObject();
   }
-  void label(engine::Transform& parent, engine::Vector2 centre, float width, const char* s) {
+  engine::Text& label(engine::Transform& parent, engine::Vector2 centre, float width, const char* s) {
     auto& t = place("Label", parent, centre, {width, 2}).AddComponent<engine::Text>();
     t.set_text(s);
     t.alignment = engine::TextAnchor::MiddleCenter;
     t.raycastTarget = false;
+    return t;
   }
 };
 
@@ -110,8 +112,13 @@ TEST_F(ShapedImagesScreenshot, APanelOfShapesMatchesItsGoldensCellForCell) {
   auto& button_go = place("Button", panel, {46, 12}, {20, 6});
   auto& button = button_go.AddComponent<engine::Image>();
   button.set_color({0.18f, 0.42f, 0.87f, 1});
-  button.set_material(std::make_shared<engine::Material>("UI/ImageGreyShader"));
-  label(button_go.transform(), {10, 3}, 20, "Sign in");
+  engine::Text& caption = label(button_go.transform(), {10, 3}, 20, "Sign in");
+  // A real button, disabled: its image takes the grey material "UI/ImageGreyShader", its label the
+  // disabled colour.
+  auto& k4 = button_go.AddComponent<K4Engine::K4Button>();
+  k4.Images.push_back(engine::Ref<engine::Image>(&button));
+  k4.Texts.push_back(engine::Ref<engine::Text>(&caption));
+  k4.SetState(K4Engine::ButtonState::Disable);
 
   for (int i = 0; i < 3; ++i) rt.step(1.0 / 30);
   const auto& s = screen.frame();
