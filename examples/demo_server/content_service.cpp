@@ -22,18 +22,18 @@ struct ByteRange {
 std::optional<ByteRange> ParseRange(const std::string& header) {
   const std::string prefix = "bytes=";
   if (header.rfind(prefix, 0) != 0) return std::nullopt;
-  const std::string spec = header.substr(prefix.size());
-  const auto dash = spec.find('-');
-  if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos) return std::nullopt;
+  const std::string ranges = header.substr(prefix.size());
+  const auto dash = ranges.find('-');
+  if (dash == std::string::npos || dash == 0 || ranges.find(',') != std::string::npos) return std::nullopt;
   auto number = [](const std::string& s) -> std::optional<std::int64_t> {
     if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoll(s);
   };
-  const auto first = number(spec.substr(0, dash));
+  const auto first = number(ranges.substr(0, dash));
   if (!first) return std::nullopt;
   ByteRange r{*first, -1};
-  if (dash + 1 < spec.size()) {
-    const auto last = number(spec.substr(dash + 1));
+  if (dash + 1 < ranges.size()) {
+    const auto last = number(ranges.substr(dash + 1));
     if (!last || *last < *first) return std::nullopt;
     r.last = *last;
   }

@@ -39,6 +39,15 @@ function Online.Off(event, fn)
   end
 end
 
+-- Listens to several events at once ({state = fn, world = fn, ...}); the function returned stops
+-- every one of them (a panel calls it from its OnDestroy).
+function Online.Listen(handlers)
+  for event, fn in pairs(handlers) do Online.On(event, fn) end
+  return function()
+    for event, fn in pairs(handlers) do Online.Off(event, fn) end
+  end
+end
+
 local function emit(event, ...)
   for _, fn in ipairs(listeners[event] or {}) do fn(...) end
 end

@@ -98,13 +98,12 @@ local function on_state(state)
   if state == "lost" then busy = false end
 end
 
+local stop_listening
+
 function Init()
   attackButton.onClick:AddListener(attack)
   fleeButton.onClick:AddListener(flee)
-  Online.On("fight", on_fight)
-  Online.On("attack", on_attack)
-  Online.On("refused", on_refused)
-  Online.On("state", on_state)
+  stop_listening = Online.Listen({ fight = on_fight, attack = on_attack, refused = on_refused, state = on_state })
 end
 
 function OnPrepareOpen(json)
@@ -120,10 +119,7 @@ function OnPrepareClose()
 end
 
 function OnDestroy()
-  Online.Off("fight", on_fight)
-  Online.Off("attack", on_attack)
-  Online.Off("refused", on_refused)
-  Online.Off("state", on_state)
+  stop_listening()
 end
 
 function Update()

@@ -54,10 +54,12 @@ local function sign_in()
   end)
 end
 
+local stop_listening
+
 function Init()
   loginButton.onClick:AddListener(log_in_typed)
   signInButton.onClick:AddListener(sign_in)
-  Online.On("state", on_state)
+  stop_listening = Online.Listen({ state = on_state })
 end
 
 function OnPrepareOpen(json)
@@ -80,7 +82,7 @@ function OnPrepareClose()
 end
 
 function OnDestroy()
-  Online.Off("state", on_state)
+  stop_listening()
 end
 
 function OnBackKeyPressed()

@@ -105,14 +105,13 @@ local function on_state(state)
   if state == "online" then Online.Enter() end
 end
 
+local stop_listening
+
 function Init()
   scene = host.ASCIIScene.LoadSync(1)
   finder:Init(scene.obstacle, scene.yAmount, scene.xAmount)
   mapButton.onClick:AddListener(on_click)
-  Online.On("world", on_world)
-  Online.On("moved", on_moved)
-  Online.On("enemy_near", on_enemy_near)
-  Online.On("state", on_state)
+  stop_listening = Online.Listen({ world = on_world, moved = on_moved, enemy_near = on_enemy_near, state = on_state })
 end
 
 function OnPrepareOpen(json)
@@ -127,10 +126,7 @@ function OnPrepareClose()
 end
 
 function OnDestroy()
-  Online.Off("world", on_world)
-  Online.Off("moved", on_moved)
-  Online.Off("enemy_near", on_enemy_near)
-  Online.Off("state", on_state)
+  stop_listening()
 end
 
 -- The centre of a map cell in UI world units (where debug lines are drawn).

@@ -64,12 +64,13 @@ local function on_bought(b)
   end
 end
 
+local stop_listening
+
 function Init()
   buttons = { item1Button, item2Button, item3Button }
   texts = { item1Text, item2Text, item3Text }
   for i, b in ipairs(buttons) do b.onClick:AddListener(function() buy(i) end) end
-  Online.On("shop", on_shop)
-  Online.On("bought", on_bought)
+  stop_listening = Online.Listen({ shop = on_shop, bought = on_bought })
 end
 
 function OnPrepareOpen(json)
@@ -84,8 +85,7 @@ function OnPrepareClose()
 end
 
 function OnDestroy()
-  Online.Off("shop", on_shop)
-  Online.Off("bought", on_bought)
+  stop_listening()
 end
 
 function Update()
