@@ -134,8 +134,14 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
     stamp_id_ = 0;
   }
 
+  clear_ = clear;
+  if (scene_by_caller_) {
+    opacity_.assign(cells * 2, 0.0f);
+  } else {
+    opacity_.clear();
+  }
   shaders_ = &engine::ShaderRegistry::of(runtime);
-  scene_.draw(runtime, columns_, rows_ * 2, pixels_);
+  if (!scene_by_caller_) scene_.draw(runtime, columns_, rows_ * 2, pixels_);
   list_.collect(runtime);
   for (const auto& item : list_.items()) {
     engine::Graphic* g = item.graphic;
@@ -207,6 +213,7 @@ void Compositor::draw_debug_lines(engine::Runtime& runtime) {
       last = at;
       uint32_t& pixel = pixels_[static_cast<size_t>(at)];
       pixel = blend(pixel, c.r, c.g, c.b, a);
+      cover(static_cast<size_t>(at), a);
       if (a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;  // as an opaque image pixel
     }
   }
@@ -240,6 +247,8 @@ void Compositor::draw_gui_labels(engine::Runtime& runtime) {
       if (label.style.background) {
         pixels_[static_cast<size_t>(2 * y) * columns_ + x] = 0;
         pixels_[static_cast<size_t>(2 * y + 1) * columns_ + x] = 0;
+        cover(static_cast<size_t>(2 * y) * columns_ + x, 1);
+        cover(static_cast<size_t>(2 * y + 1) * columns_ + x, 1);
       }
     }
   }
@@ -457,6 +466,7 @@ void Compositor::fill_triangle(const Triangle& t, const Paint& paint, const Clip
       const Rgba c = t.colour(w0, w1, w2, paint);
       if (c.a <= 0) continue;
       pixels_[pi] = blend(pixels_[pi], c.r, c.g, c.b, c.a);
+      cover(pi, c.a);
       if (c.a >= 0.5f) glyphs_[static_cast<size_t>(py / 2) * columns_ + px] = 0;
     }
   }

@@ -5,12 +5,14 @@
 // without one shows its pixels as "▀" (upper in the foreground, lower in the background).
 // Later graphics cover earlier ones: an image pixel of at least half opacity hides the glyph of
 // its cell. The screen is cleared to the lowest-depth UI camera's background (black without one);
-// the scene's meshes are drawn on the raster first, under every canvas (SceneRasterizer).
+// the scene's meshes are drawn on the raster first, under every canvas (SceneRasterizer), unless
+// the caller draws them itself.
 // Each graphic's rectangle, and each mask's, has its vertical edges on cell edges
 // (engine::CellRowSnap, the rule the event system's hit tests share); what a material's shader
 // does to a pixel comes from the engine's ShaderRegistry.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,17 @@ class Compositor {
   // Composes the runtime's UI into `out`, resized to `size` when it differs.
   void compose(engine::Runtime& runtime, engine::ScreenSize size, CellBuffer& out);
 
+  // Leaves the scene's meshes to the caller, who draws them under the cells (the window, with
+  // the GPU): the raster then starts as clear_colour() alone, and opacity() tells per raster
+  // pixel how much of it the UI covers (0: the scene shows through, 1: hidden).
+  void set_scene_drawn_by_caller(bool on) { scene_by_caller_ = on; }
+  bool scene_drawn_by_caller() const { return scene_by_caller_; }
+  // Per raster pixel (columns x rows * 2, top row first), while the caller draws the scene;
+  // empty otherwise.
+  const std::vector<float>& opacity() const { return opacity_; }
+  // The colour the last frame was cleared to (0xRRGGBB).
+  uint32_t clear_colour() const { return clear_; }
+
  private:
   struct Clip {
     int x0, y0, x1, y1;  // raster pixels, top row 0, exclusive ends
@@ -51,6 +64,10 @@ class Compositor {
   // The engine's debug lines when they are shown, above everything else.
   void draw_debug_lines(engine::Runtime& runtime);
   Clip clip_of(const engine::UIDrawItem& item) const;
+  // Pixel `i` took a layer of opacity `a` over what was there.
+  void cover(size_t i, float a) {
+    if (!opacity_.empty()) opacity_[i] += (1 - opacity_[i]) * std::clamp(a, 0.0f, 1.0f);
+  }
   uint32_t background(engine::Runtime& runtime) const;
 
   int columns_ = 0, rows_ = 0;
@@ -63,6 +80,9 @@ class Compositor {
   engine::UIDrawList list_;
   const engine::ShaderRegistry* shaders_ = nullptr;  // the runtime's, while composing
   engine::SceneRasterizer scene_;
+  bool scene_by_caller_ = false;
+  std::vector<float> opacity_;
+  uint32_t clear_ = 0;
 };
 
 }  // namespace kel::frontend

@@ -1,126 +1,18 @@
 #include "frontend/gpu_skinning_gl.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/content/asset.h"
+#include "frontend/gl_api.h"
 
 namespace kel::frontend {
 
 namespace {
 
-using GLenum = unsigned int;
-using GLuint = unsigned int;
-using GLint = int;
-using GLsizei = int;
-using GLboolean = unsigned char;
-using GLsizeiptr = std::ptrdiff_t;
-using GLintptr = std::ptrdiff_t;
-using GLchar = char;
-constexpr GLenum kTexture2D = 0x0DE1, kTextureMinFilter = 0x2801, kTextureMagFilter = 0x2800, kNearest = 0x2600,
-                 kTextureWrapS = 0x2802, kTextureWrapT = 0x2803, kClampToEdge = 0x812F, kTextureMaxLevel = 0x813D,
-                 kRgba16f = 0x881A, kRgba = 0x1908, kHalfFloat = 0x140B, kUnpackAlignment = 0x0CF5, kTexture0 = 0x84C0,
-                 kVertexShader = 0x8B31, kFragmentShader = 0x8B30, kCompileStatus = 0x8B81, kLinkStatus = 0x8B82,
-                 kArrayBuffer = 0x8892, kStaticDraw = 0x88E4, kFloat = 0x1406, kTransformFeedbackBuffer = 0x8C8E,
-                 kInterleavedAttribs = 0x8C8C, kRasterizerDiscard = 0x8C89, kPoints = 0x0000, kStreamRead = 0x88E1;
+using namespace gl;
 constexpr int kMatrixUnit = 2;  // units 0 and 1 hold the window's cell textures
-
-struct Gl {
-  void (*GenTextures)(GLsizei, GLuint*) = nullptr;
-  void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
-  void (*BindTexture)(GLenum, GLuint) = nullptr;
-  void (*ActiveTexture)(GLenum) = nullptr;
-  void (*TexParameteri)(GLenum, GLenum, GLint) = nullptr;
-  void (*TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
-  void (*PixelStorei)(GLenum, GLint) = nullptr;
-  GLuint (*CreateShader)(GLenum) = nullptr;
-  void (*ShaderSource)(GLuint, GLsizei, const GLchar* const*, const GLint*) = nullptr;
-  void (*CompileShader)(GLuint) = nullptr;
-  void (*GetShaderiv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*GetShaderInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
-  void (*DeleteShader)(GLuint) = nullptr;
-  GLuint (*CreateProgram)() = nullptr;
-  void (*AttachShader)(GLuint, GLuint) = nullptr;
-  void (*LinkProgram)(GLuint) = nullptr;
-  void (*GetProgramiv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*GetProgramInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
-  void (*DeleteProgram)(GLuint) = nullptr;
-  void (*UseProgram)(GLuint) = nullptr;
-  GLint (*GetUniformLocation)(GLuint, const GLchar*) = nullptr;
-  void (*Uniform1i)(GLint, GLint) = nullptr;
-  void (*Uniform1f)(GLint, float) = nullptr;
-  void (*Uniform4f)(GLint, float, float, float, float) = nullptr;
-  void (*UniformMatrix4fv)(GLint, GLsizei, GLboolean, const float*) = nullptr;
-  void (*GenVertexArrays)(GLsizei, GLuint*) = nullptr;
-  void (*DeleteVertexArrays)(GLsizei, const GLuint*) = nullptr;
-  void (*BindVertexArray)(GLuint) = nullptr;
-  void (*GenBuffers)(GLsizei, GLuint*) = nullptr;
-  void (*DeleteBuffers)(GLsizei, const GLuint*) = nullptr;
-  void (*BindBuffer)(GLenum, GLuint) = nullptr;
-  void (*BufferData)(GLenum, GLsizeiptr, const void*, GLenum) = nullptr;
-  void (*GetBufferSubData)(GLenum, GLintptr, GLsizeiptr, void*) = nullptr;
-  void (*BindBufferBase)(GLenum, GLuint, GLuint) = nullptr;
-  void (*VertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) = nullptr;
-  void (*EnableVertexAttribArray)(GLuint) = nullptr;
-  void (*TransformFeedbackVaryings)(GLuint, GLsizei, const GLchar* const*, GLenum) = nullptr;
-  void (*BeginTransformFeedback)(GLenum) = nullptr;
-  void (*EndTransformFeedback)() = nullptr;
-  void (*Enable)(GLenum) = nullptr;
-  void (*Disable)(GLenum) = nullptr;
-  void (*DrawArrays)(GLenum, GLint, GLsizei) = nullptr;
-  void (*Finish)() = nullptr;
-
-  void load(void* (*lookup)(const char*)) {
-    std::string missing;
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-      if (!fn && missing.empty()) missing = name;
-    };
-    find(GenTextures, "glGenTextures");
-    find(DeleteTextures, "glDeleteTextures");
-    find(BindTexture, "glBindTexture");
-    find(ActiveTexture, "glActiveTexture");
-    find(TexParameteri, "glTexParameteri");
-    find(TexImage2D, "glTexImage2D");
-    find(PixelStorei, "glPixelStorei");
-    find(CreateShader, "glCreateShader");
-    find(ShaderSource, "glShaderSource");
-    find(CompileShader, "glCompileShader");
-    find(GetShaderiv, "glGetShaderiv");
-    find(GetShaderInfoLog, "glGetShaderInfoLog");
-    find(DeleteShader, "glDeleteShader");
-    find(CreateProgram, "glCreateProgram");
-    find(AttachShader, "glAttachShader");
-    find(LinkProgram, "glLinkProgram");
-    find(GetProgramiv, "glGetProgramiv");
-    find(GetProgramInfoLog, "glGetProgramInfoLog");
-    find(DeleteProgram, "glDeleteProgram");
-    find(UseProgram, "glUseProgram");
-    find(GetUniformLocation, "glGetUniformLocation");
-    find(Uniform1i, "glUniform1i");
-    find(Uniform1f, "glUniform1f");
-    find(Uniform4f, "glUniform4f");
-    find(UniformMatrix4fv, "glUniformMatrix4fv");
-    find(GenVertexArrays, "glGenVertexArrays");
-    find(DeleteVertexArrays, "glDeleteVertexArrays");
-    find(BindVertexArray, "glBindVertexArray");
-    find(GenBuffers, "glGenBuffers");
-    find(DeleteBuffers, "glDeleteBuffers");
-    find(BindBuffer, "glBindBuffer");
-    find(BufferData, "glBufferData");
-    find(GetBufferSubData, "glGetBufferSubData");
-    find(BindBufferBase, "glBindBufferBase");
-    find(VertexAttribPointer, "glVertexAttribPointer");
-    find(EnableVertexAttribArray, "glEnableVertexAttribArray");
-    find(TransformFeedbackVaryings, "glTransformFeedbackVaryings");
-    find(BeginTransformFeedback, "glBeginTransformFeedback");
-    find(EndTransformFeedback, "glEndTransformFeedback");
-    find(Enable, "glEnable");
-    find(Disable, "glDisable");
-    find(DrawArrays, "glDrawArrays");
-    find(Finish, "glFinish");
-    if (!missing.empty()) throw std::runtime_error("OpenGL has no " + missing);
-  }
-};
+constexpr int kMainTexUnit = 3;
 
 // Pixel i of the matrix texture stands at (i mod width, i div width); a bone's rows follow one
 // another from segmentation + frame x pixels-per-frame + bone x 3.
@@ -171,61 +63,45 @@ out vec4 colour;
 void main() {
   vec4 c = _Color;
   if (kel_HasMainTex != 0) c *= texture(_MainTex, v_uv);
-  colour = c;
+  if (c.a < 0.5) discard;  // cut out, as the CPU raster treats half-transparent pixels
+  colour = vec4(c.rgb, 1.0);
 }
 )";
 
 }  // namespace
 
 struct GpuSkinningGl::Impl {
-  Gl gl;
-  GLuint program = 0, vao = 0, texture = 0, feedback = 0;
+  Api gl;
+  GLuint program = 0, vao = 0, texture = 0, feedback = 0, elements = 0;
   GLuint buffers[4] = {0, 0, 0, 0};  // positions, uvs, bone indices, bone weights
-  int texture_width = 0;
-  GLint u_matrix = -1, u_pixels = -1, u_size = -1, u_frame = -1, u_segment = -1, u_clip = -1;
-
-  GLuint compile(GLenum kind, const char* text) {
-    const GLuint sh = gl.CreateShader(kind);
-    gl.ShaderSource(sh, 1, &text, nullptr);
-    gl.CompileShader(sh);
-    GLint ok = 0;
-    gl.GetShaderiv(sh, kCompileStatus, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
-      gl.DeleteShader(sh);
-      throw std::runtime_error(std::string("the skinning shader does not compile: ") + log);
-    }
-    return sh;
-  }
+  GLint u_matrix = -1, u_pixels = -1, u_size = -1, u_frame = -1, u_segment = -1, u_clip = -1, u_color = -1, u_main = -1,
+        u_has_main = -1;
+  // Scene textures by the asset they were made from, kept alive with it; dropped when a frame's
+  // draws no longer use them.
+  struct CachedTexture {
+    std::shared_ptr<const engine::Texture2D> asset;
+    GLuint name = 0;
+    bool used = false;
+  };
+  std::unordered_map<const engine::Texture2D*, CachedTexture> textures;
+  std::vector<float> pos, uv, idx, wts;
 
   void build() {
-    const GLuint vs = compile(kVertexShader, kVertexSource);
-    const GLuint fs = compile(kFragmentShader, kFragmentSource);
-    program = gl.CreateProgram();
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    const GLchar* varyings[] = {"skinned"};
-    gl.TransformFeedbackVaryings(program, 1, varyings, kInterleavedAttribs);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint ok = 0;
-    gl.GetProgramiv(program, kLinkStatus, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-      throw std::runtime_error(std::string("the skinning shader does not link: ") + log);
-    }
+    const char* varyings[] = {"skinned"};
+    program = build_program(gl, "the skinning shader", kVertexSource, kFragmentSource, varyings);
     u_matrix = gl.GetUniformLocation(program, "_GPUSkinning_TextureMatrix");
     u_pixels = gl.GetUniformLocation(program, "_GPUSkinning_NumPixelsPerFrame");
     u_size = gl.GetUniformLocation(program, "_GPUSkinning_TextureSize");
     u_frame = gl.GetUniformLocation(program, "_GPUSkinning_FrameIndex");
     u_segment = gl.GetUniformLocation(program, "_GPUSkinning_PixelSegmentation");
     u_clip = gl.GetUniformLocation(program, "kel_ObjectToClip");
+    u_color = gl.GetUniformLocation(program, "_Color");
+    u_main = gl.GetUniformLocation(program, "_MainTex");
+    u_has_main = gl.GetUniformLocation(program, "kel_HasMainTex");
     gl.GenVertexArrays(1, &vao);
     gl.GenBuffers(4, buffers);
     gl.GenBuffers(1, &feedback);
+    gl.GenBuffers(1, &elements);
   }
 
   void release() {
@@ -233,7 +109,9 @@ struct GpuSkinningGl::Impl {
     if (vao) gl.DeleteVertexArrays(1, &vao);
     if (buffers[0]) gl.DeleteBuffers(4, buffers);
     if (feedback) gl.DeleteBuffers(1, &feedback);
+    if (elements) gl.DeleteBuffers(1, &elements);
     if (texture) gl.DeleteTextures(1, &texture);
+    for (auto& [key, t] : textures) gl.DeleteTextures(1, &t.name);
   }
 
   void attribute(GLuint index, GLuint buffer, int size, const std::vector<float>& data) {
@@ -242,11 +120,81 @@ struct GpuSkinningGl::Impl {
     gl.VertexAttribPointer(index, size, kFloat, 0, 0, nullptr);
     gl.EnableVertexAttribArray(index);
   }
+
+  // Fills `name` (bound on `unit`) with the texture's pixels: RGBA16F for half floats, RGBA8
+  // otherwise; point sampled, clamped, one level. Rows from the bottom, as the texture keeps them
+  // and as texelFetch and texture() count them.
+  void fill(GLuint name, int unit, const engine::Texture2D& t) {
+    gl.ActiveTexture(kTexture0 + static_cast<GLenum>(unit));
+    gl.BindTexture(kTexture2D, name);
+    gl.TexParameteri(kTexture2D, kTextureMinFilter, kNearest);
+    gl.TexParameteri(kTexture2D, kTextureMagFilter, kNearest);
+    gl.TexParameteri(kTexture2D, kTextureWrapS, kClampToEdge);
+    gl.TexParameteri(kTexture2D, kTextureWrapT, kClampToEdge);
+    gl.TexParameteri(kTexture2D, kTextureMaxLevel, 0);
+    gl.PixelStorei(kUnpackAlignment, 1);
+    if (t.format() == engine::TextureFormat::RGBAHalf) {
+      gl.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba16f), t.width(), t.height(), 0, kRgba, kHalfFloat,
+                    t.half_pixels().data());
+    } else {
+      gl.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba8), t.width(), t.height(), 0, kRgba, kUnsignedByte,
+                    t.pixels().data());
+    }
+  }
+
+  // The GL texture of a scene texture, made on first use; bound on `unit`.
+  void bind_cached(const std::shared_ptr<const engine::Texture2D>& t, int unit) {
+    auto [it, fresh] = textures.try_emplace(t.get());
+    CachedTexture& c = it->second;
+    c.used = true;
+    if (fresh) {
+      c.asset = t;
+      gl.GenTextures(1, &c.name);
+      fill(c.name, unit, *t);
+      return;
+    }
+    gl.ActiveTexture(kTexture0 + static_cast<GLenum>(unit));
+    gl.BindTexture(kTexture2D, c.name);
+  }
+
+  // The vertex arrays of `mesh` into the buffers; weights zero (the bind pose) when `weighted`
+  // is false.
+  void load_mesh(const engine::Mesh& mesh, bool weighted) {
+    const size_t n = mesh.vertices.size();
+    pos.clear();
+    uv.clear();
+    idx.clear();
+    wts.clear();
+    for (const auto& v : mesh.vertices) pos.insert(pos.end(), {v.x, v.y, v.z});
+    for (size_t i = 0; i < n; ++i) {
+      const engine::Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : engine::Vector2{};
+      uv.insert(uv.end(), {t.x, t.y});
+      const engine::BoneWeight w = weighted && i < mesh.boneWeights.size() ? mesh.boneWeights[i] : engine::BoneWeight{};
+      for (int k = 0; k < 4; ++k) {
+        idx.push_back(static_cast<float>(w.boneIndex[static_cast<size_t>(k)]));
+        wts.push_back(weighted ? w.weight[static_cast<size_t>(k)] : 0.0f);
+      }
+    }
+    gl.BindVertexArray(vao);
+    attribute(0, buffers[0], 3, pos);
+    attribute(1, buffers[1], 2, uv);
+    attribute(2, buffers[2], 4, idx);
+    attribute(3, buffers[3], 4, wts);
+  }
+
+  void set_frame(const engine::SkinningFrame& frame) {
+    gl.Uniform1i(u_matrix, kMatrixUnit);
+    gl.Uniform1f(u_pixels, static_cast<float>(frame.pixelsPerFrame));
+    gl.Uniform4f(u_size, static_cast<float>(frame.textureWidth), 0, 0, 0);
+    gl.Uniform1f(u_frame, static_cast<float>(frame.frameIndex));
+    gl.Uniform1f(u_segment, static_cast<float>(frame.segmentation));
+  }
 };
 
 GpuSkinningGl::GpuSkinningGl(GlLookup lookup) : impl_(std::make_unique<Impl>()) {
   if (!lookup) throw std::runtime_error("no OpenGL context to build the skinning shader in");
-  impl_->gl.load(lookup);
+  if (std::string missing = impl_->gl.load(lookup); !missing.empty())
+    throw std::runtime_error("OpenGL has no " + missing);
   try {
     impl_->build();
   } catch (...) {
@@ -266,28 +214,16 @@ bool GpuSkinningGl::upload(const engine::Texture2D& matrices, std::string& error
     return false;
   }
   Impl& m = *impl_;
-  Gl& gl = m.gl;
-  if (!m.texture) gl.GenTextures(1, &m.texture);
-  gl.ActiveTexture(kTexture0 + kMatrixUnit);
-  gl.BindTexture(kTexture2D, m.texture);
-  gl.TexParameteri(kTexture2D, kTextureMinFilter, kNearest);
-  gl.TexParameteri(kTexture2D, kTextureMagFilter, kNearest);
-  gl.TexParameteri(kTexture2D, kTextureWrapS, kClampToEdge);
-  gl.TexParameteri(kTexture2D, kTextureWrapT, kClampToEdge);
-  gl.TexParameteri(kTexture2D, kTextureMaxLevel, 0);
-  gl.PixelStorei(kUnpackAlignment, 1);
-  // Rows from the bottom, as the texture keeps them and as texelFetch counts them.
-  gl.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba16f), matrices.width(), matrices.height(), 0, kRgba, kHalfFloat,
-                matrices.half_pixels().data());
-  gl.ActiveTexture(kTexture0);
-  m.texture_width = matrices.width();
+  if (!m.texture) m.gl.GenTextures(1, &m.texture);
+  m.fill(m.texture, kMatrixUnit, matrices);
+  m.gl.ActiveTexture(kTexture0);
   return true;
 }
 
 std::vector<engine::Vector3> GpuSkinningGl::skin(const engine::Mesh& mesh, const engine::SkinningFrame& frame,
                                                  std::string& error) {
   Impl& m = *impl_;
-  Gl& gl = m.gl;
+  Api& gl = m.gl;
   if (!m.texture) {
     error = "no matrix texture was uploaded";
     return {};
@@ -297,31 +233,11 @@ std::vector<engine::Vector3> GpuSkinningGl::skin(const engine::Mesh& mesh, const
     return {};
   }
   const size_t n = mesh.vertices.size();
-  std::vector<float> pos, uv, idx, wts;
-  pos.reserve(n * 3);
-  for (const auto& v : mesh.vertices) pos.insert(pos.end(), {v.x, v.y, v.z});
-  for (size_t i = 0; i < n; ++i) {
-    const engine::Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : engine::Vector2{};
-    uv.insert(uv.end(), {t.x, t.y});
-    const auto& w = mesh.boneWeights[i];
-    for (int k = 0; k < 4; ++k) {
-      idx.push_back(static_cast<float>(w.boneIndex[k]));
-      wts.push_back(w.weight[k]);
-    }
-  }
   gl.UseProgram(m.program);
-  gl.BindVertexArray(m.vao);
-  m.attribute(0, m.buffers[0], 3, pos);
-  m.attribute(1, m.buffers[1], 2, uv);
-  m.attribute(2, m.buffers[2], 4, idx);
-  m.attribute(3, m.buffers[3], 4, wts);
+  m.load_mesh(mesh, true);
   gl.ActiveTexture(kTexture0 + kMatrixUnit);
   gl.BindTexture(kTexture2D, m.texture);
-  gl.Uniform1i(m.u_matrix, kMatrixUnit);
-  gl.Uniform1f(m.u_pixels, static_cast<float>(frame.pixelsPerFrame));
-  gl.Uniform4f(m.u_size, static_cast<float>(frame.textureWidth), 0, 0, 0);
-  gl.Uniform1f(m.u_frame, static_cast<float>(frame.frameIndex));
-  gl.Uniform1f(m.u_segment, static_cast<float>(frame.segmentation));
+  m.set_frame(frame);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   gl.UniformMatrix4fv(m.u_clip, 1, 0, identity);
 
@@ -344,6 +260,49 @@ std::vector<engine::Vector3> GpuSkinningGl::skin(const engine::Mesh& mesh, const
   std::vector<engine::Vector3> result(n);
   for (size_t i = 0; i < n; ++i) result[i] = {out[i * 3], out[i * 3 + 1], out[i * 3 + 2]};
   return result;
+}
+
+bool GpuSkinningGl::draw(const engine::SceneDrawItem& item, const float object_to_clip[16]) {
+  Impl& m = *impl_;
+  Api& gl = m.gl;
+  if (!item.mesh || item.mesh->vertices.empty() || item.mesh->triangles.empty()) return false;
+  const engine::Mesh& mesh = *item.mesh;
+  // As the CPU reference: without a readable matrix texture or weights the mesh keeps its pose.
+  const bool skinned = item.skinned && item.matrices && item.matrices->format() == engine::TextureFormat::RGBAHalf &&
+                       item.matrices->width() > 0 && item.matrices->height() > 0 && item.frame.textureWidth > 0 &&
+                       mesh.boneWeights.size() == mesh.vertices.size();
+  gl.UseProgram(m.program);
+  m.load_mesh(mesh, skinned);
+  if (skinned) m.bind_cached(item.matrices, kMatrixUnit);
+  m.set_frame(item.frame);
+  const bool textured = item.mainTexture && item.mainTexture->width() > 0 && item.mainTexture->height() > 0;
+  if (textured) m.bind_cached(item.mainTexture, kMainTexUnit);
+  gl.Uniform1i(m.u_main, kMainTexUnit);
+  gl.Uniform1i(m.u_has_main, textured ? 1 : 0);
+  gl.Uniform4f(m.u_color, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+  gl.UniformMatrix4fv(m.u_clip, 1, 0, object_to_clip);
+  std::vector<GLuint> indices(mesh.triangles.begin(), mesh.triangles.end());
+  gl.BindBuffer(kElementArrayBuffer, m.elements);
+  gl.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                kStreamDraw);
+  gl.DrawElements(kTriangles, static_cast<GLsizei>(indices.size() / 3 * 3), kUnsignedInt, nullptr);
+  gl.BindVertexArray(0);
+  gl.UseProgram(0);
+  gl.ActiveTexture(kTexture0);
+  return true;
+}
+
+void GpuSkinningGl::end_frame() {
+  Impl& m = *impl_;
+  for (auto it = m.textures.begin(); it != m.textures.end();) {
+    if (it->second.used) {
+      it->second.used = false;
+      ++it;
+    } else {
+      m.gl.DeleteTextures(1, &it->second.name);
+      it = m.textures.erase(it);
+    }
+  }
 }
 
 }  // namespace kel::frontend

@@ -2,7 +2,8 @@
 // the half-float matrix texture (texelFetch: point sampled, no mipmaps) at the pixels the shader
 // values name, exactly as GpuSkinningReference does on the CPU, and moves the vertex by the
 // weighted bones. skin() runs it with transform feedback and reads the moved positions back, so
-// the two paths can be compared; the fragment stage is unlit (colour times "_MainTex").
+// the two paths can be compared; draw() puts a scene mesh on the screen with it. The fragment
+// stage is unlit (colour times "_MainTex"), cutting out what is less than half opaque.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/base/math.h"
 #include "engine/render/gpu_skinning_reference.h"
 #include "engine/render/mesh.h"
+#include "engine/render/scene_view.h"
 
 namespace engine {
 class Texture2D;
@@ -40,6 +42,14 @@ class GpuSkinningGl {
   // numbers are read), read back through transform feedback. Empty with `error` set when the
   // mesh has no bone weights or nothing was uploaded.
   std::vector<engine::Vector3> skin(const engine::Mesh& mesh, const engine::SkinningFrame& frame, std::string& error);
+
+  // Draws one scene item into the bound framebuffer with the program, placed by `object_to_clip`
+  // (column-major): skinned when its material has the skinning shader and its matrix texture
+  // can be read, else in its bind pose, as the CPU reference draws it. Its textures are uploaded
+  // once and kept while later frames draw them. False when the item has no triangles.
+  bool draw(const engine::SceneDrawItem& item, const float object_to_clip[16]);
+  // Ends a frame of draws: textures no draw used since the last call are released.
+  void end_frame();
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <unordered_map>
 
@@ -15,9 +16,13 @@
 #include "engine/base/utf.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
+#include "engine/render/scene_view.h"
 #include "frontend/cell_font.h"
 #include "frontend/compositor.h"
 #include "frontend/error_screen.h"
+#include "frontend/gl_api.h"
+#include "frontend/gpu_skinning_gl.h"
+#include "frontend/scene_projection.h"
 #include "frontend/screenshot.h"
 #endif
 
@@ -80,100 +85,14 @@ const SdlVideoApi& sdl() {
   return api;
 }
 
-// OpenGL 3.3 core, the part the window uses, through SDL's loader.
-using GLenum = unsigned int;
-using GLuint = unsigned int;
-using GLint = int;
-using GLsizei = int;
-using GLchar = char;
-constexpr GLenum kColorBufferBit = 0x4000, kTexture2D = 0x0DE1, kTextureMinFilter = 0x2801, kTextureMagFilter = 0x2800,
-                 kNearest = 0x2600, kTextureWrapS = 0x2802, kTextureWrapT = 0x2803, kClampToEdge = 0x812F, kR8 = 0x8229,
-                 kRed = 0x1903, kUnsignedByte = 0x1401, kRgba32ui = 0x8D70, kRgbaInteger = 0x8D99,
-                 kUnsignedInt = 0x1405, kUnpackAlignment = 0x0CF5, kPackAlignment = 0x0D05, kTexture0 = 0x84C0,
-                 kRgb = 0x1907, kTriangles = 0x0004, kVertexShader = 0x8B31, kFragmentShader = 0x8B30,
-                 kCompileStatus = 0x8B81, kLinkStatus = 0x8B82, kRenderer = 0x1F01, kVersion = 0x1F02, kBack = 0x0405;
-
-struct GlApi {
-  void (*Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
-  void (*ClearColor)(float, float, float, float) = nullptr;
-  void (*Clear)(GLenum) = nullptr;
-  void (*GenTextures)(GLsizei, GLuint*) = nullptr;
-  void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
-  void (*BindTexture)(GLenum, GLuint) = nullptr;
-  void (*ActiveTexture)(GLenum) = nullptr;
-  void (*TexParameteri)(GLenum, GLenum, GLint) = nullptr;
-  void (*TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
-  void (*PixelStorei)(GLenum, GLint) = nullptr;
-  void (*ReadBuffer)(GLenum) = nullptr;
-  void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
-  void (*DrawArrays)(GLenum, GLint, GLsizei) = nullptr;
-  const unsigned char* (*GetString)(GLenum) = nullptr;
-  GLuint (*CreateShader)(GLenum) = nullptr;
-  void (*ShaderSource)(GLuint, GLsizei, const GLchar* const*, const GLint*) = nullptr;
-  void (*CompileShader)(GLuint) = nullptr;
-  void (*GetShaderiv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*GetShaderInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
-  void (*DeleteShader)(GLuint) = nullptr;
-  GLuint (*CreateProgram)() = nullptr;
-  void (*AttachShader)(GLuint, GLuint) = nullptr;
-  void (*LinkProgram)(GLuint) = nullptr;
-  void (*GetProgramiv)(GLuint, GLenum, GLint*) = nullptr;
-  void (*GetProgramInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
-  void (*DeleteProgram)(GLuint) = nullptr;
-  void (*UseProgram)(GLuint) = nullptr;
-  GLint (*GetUniformLocation)(GLuint, const GLchar*) = nullptr;
-  void (*Uniform1i)(GLint, GLint) = nullptr;
-  void (*Uniform2i)(GLint, GLint, GLint) = nullptr;
-  void (*GenVertexArrays)(GLsizei, GLuint*) = nullptr;
-  void (*DeleteVertexArrays)(GLsizei, const GLuint*) = nullptr;
-  void (*BindVertexArray)(GLuint) = nullptr;
-
-  // Looks every function up in the current context; the name of the first missing one, or empty.
-  std::string load(void* (*lookup)(const char*)) {
-    std::string missing;
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-      if (!fn && missing.empty()) missing = name;
-    };
-    find(Viewport, "glViewport");
-    find(ClearColor, "glClearColor");
-    find(Clear, "glClear");
-    find(GenTextures, "glGenTextures");
-    find(DeleteTextures, "glDeleteTextures");
-    find(BindTexture, "glBindTexture");
-    find(ActiveTexture, "glActiveTexture");
-    find(TexParameteri, "glTexParameteri");
-    find(TexImage2D, "glTexImage2D");
-    find(PixelStorei, "glPixelStorei");
-    find(ReadBuffer, "glReadBuffer");
-    find(ReadPixels, "glReadPixels");
-    find(DrawArrays, "glDrawArrays");
-    find(GetString, "glGetString");
-    find(CreateShader, "glCreateShader");
-    find(ShaderSource, "glShaderSource");
-    find(CompileShader, "glCompileShader");
-    find(GetShaderiv, "glGetShaderiv");
-    find(GetShaderInfoLog, "glGetShaderInfoLog");
-    find(DeleteShader, "glDeleteShader");
-    find(CreateProgram, "glCreateProgram");
-    find(AttachShader, "glAttachShader");
-    find(LinkProgram, "glLinkProgram");
-    find(GetProgramiv, "glGetProgramiv");
-    find(GetProgramInfoLog, "glGetProgramInfoLog");
-    find(DeleteProgram, "glDeleteProgram");
-    find(UseProgram, "glUseProgram");
-    find(GetUniformLocation, "glGetUniformLocation");
-    find(Uniform1i, "glUniform1i");
-    find(Uniform2i, "glUniform2i");
-    find(GenVertexArrays, "glGenVertexArrays");
-    find(DeleteVertexArrays, "glDeleteVertexArrays");
-    find(BindVertexArray, "glBindVertexArray");
-    return missing;
-  }
-};
+using namespace gl;
 
 // One full-window triangle; the fragment shader finds its cell, the cell's atlas slot and
 // colours, and mixes foreground over background by the glyph's coverage, as the PNG writer does.
+// Over the scene the cells are premultiplied layers: each raster pixel's UI opacity (the cell's
+// fourth value: upper and lower pixel, and whether a glyph stands there) says how much of the
+// scene drawn before them still shows, the clear colour the compositor mixed in taken out again.
+// Fully opaque cells come out exactly as before.
 constexpr const char* kVertexShaderText = R"(#version 330 core
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -190,6 +109,7 @@ uniform ivec2 glyph_px;    // a mask's pixels
 uniform int scale;
 uniform int window_h;
 uniform int slots_per_row;
+uniform vec3 clear_rgb;    // what the compositor's raster started as
 out vec4 colour;
 vec3 rgb(uint c) { return vec3(float((c >> 16u) & 255u), float((c >> 8u) & 255u), float(c & 255u)) / 255.0; }
 void main() {
@@ -201,7 +121,16 @@ void main() {
   int slot = int(d.r);
   ivec2 a = ivec2((slot % slots_per_row) * glyph_px.x + in_cell.x, (slot / slots_per_row) * glyph_px.y + in_cell.y);
   float coverage = texelFetch(atlas, a, 0).r;
-  colour = vec4(mix(rgb(d.b), rgb(d.g), coverage), 1.0);
+  vec3 c3 = mix(rgb(d.b), rgb(d.g), coverage);
+  float upper = float(d.a & 255u) / 255.0, lower = float((d.a >> 8u) & 255u) / 255.0;
+  float o;
+  if ((d.a & 0x10000u) != 0u) {  // a glyph over the mean of both pixels
+    o = (upper + lower) * 0.5;
+    o = o + (1.0 - o) * coverage;
+  } else {
+    o = in_cell.y < glyph_px.y / 2 ? upper : lower;
+  }
+  colour = vec4(max(c3 - clear_rgb * (1.0 - o), vec3(0.0)), o);
 }
 )";
 
@@ -262,10 +191,16 @@ struct WindowFrontend::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  GlApi gl;
+  Api gl;
+  // The scene's meshes, drawn with the skinning program under the cells; none when it could not
+  // be built (the compositor's CPU raster draws them into the cells then).
+  std::unique_ptr<GpuSkinningGl> scene_gl;
+  std::string scene_gl_error;
+  engine::SceneView scene;
+  bool scene_shown = false;  // this frame has scene items under the cells
   GLuint program = 0, vao = 0, cell_texture = 0, atlas_texture = 0;
   GLint u_cells = -1, u_atlas = -1, u_grid = -1, u_cell_px = -1, u_glyph_px = -1, u_scale = -1, u_window_h = -1,
-        u_slots = -1;
+        u_slots = -1, u_clear = -1;
   int scale = 1;
   int pixel_w = 0, pixel_h = 0;
   engine::ScreenSize size{80, 25};
@@ -306,6 +241,7 @@ struct WindowFrontend::Impl {
     s.GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     s.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     s.GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s.GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene's meshes are depth-tested
     window = s.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                             size.columns * kGlyphW * scale, size.rows * kGlyphH * scale,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -315,7 +251,13 @@ struct WindowFrontend::Impl {
     if (std::string missing = gl.load(s.GL_GetProcAddress); !missing.empty()) fail("OpenGL has no " + missing);
     s.GL_SetSwapInterval(0);  // the frame loop paces itself
     s.StartTextInput();
-    build_program();
+    build_cell_program();
+    try {
+      scene_gl = std::make_unique<GpuSkinningGl>(s.GL_GetProcAddress);
+      compositor.set_scene_drawn_by_caller(true);
+    } catch (const std::exception& e) {
+      scene_gl_error = e.what();
+    }
     gl.GenVertexArrays(1, &vao);
     gl.GenTextures(1, &cell_texture);
     gl.GenTextures(1, &atlas_texture);
@@ -332,6 +274,7 @@ struct WindowFrontend::Impl {
   void close() {
     const SdlVideoApi& s = sdl();
     if (context) {
+      scene_gl.reset();
       if (program) gl.DeleteProgram(program);
       if (vao) gl.DeleteVertexArrays(1, &vao);
       if (cell_texture) gl.DeleteTextures(1, &cell_texture);
@@ -346,35 +289,11 @@ struct WindowFrontend::Impl {
     }
   }
 
-  GLuint compile(GLenum kind, const char* text) {
-    const GLuint sh = gl.CreateShader(kind);
-    gl.ShaderSource(sh, 1, &text, nullptr);
-    gl.CompileShader(sh);
-    GLint ok = 0;
-    gl.GetShaderiv(sh, kCompileStatus, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
-      fail(std::string("the cell shader does not compile: ") + log);
-    }
-    return sh;
-  }
-
-  void build_program() {
-    const GLuint vs = compile(kVertexShader, kVertexShaderText);
-    const GLuint fs = compile(kFragmentShader, kFragmentShaderText);
-    program = gl.CreateProgram();
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint ok = 0;
-    gl.GetProgramiv(program, kLinkStatus, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-      fail(std::string("the cell shader does not link: ") + log);
+  void build_cell_program() {
+    try {
+      program = build_program(gl, "the cell shader", kVertexShaderText, kFragmentShaderText);
+    } catch (const std::exception& e) {
+      fail(e.what());
     }
     u_cells = gl.GetUniformLocation(program, "cells");
     u_atlas = gl.GetUniformLocation(program, "atlas");
@@ -384,6 +303,7 @@ struct WindowFrontend::Impl {
     u_scale = gl.GetUniformLocation(program, "scale");
     u_window_h = gl.GetUniformLocation(program, "window_h");
     u_slots = gl.GetUniformLocation(program, "slots_per_row");
+    u_clear = gl.GetUniformLocation(program, "clear_rgb");
   }
 
   // The grid that fits the drawable at the cell size, at least one cell.
@@ -429,7 +349,19 @@ struct WindowFrontend::Impl {
     return s;
   }
 
-  // Per cell: slot, foreground, background, as the PNG writer reads the cells.
+  // The fourth value of a cell: its upper and lower pixel's UI opacity (0..255), and 0x10000 when
+  // a glyph stands over them. Opaque wherever no scene is drawn under the cells.
+  uint32_t cell_opacity(int x, int y, bool glyph) const {
+    const uint32_t flag = glyph ? 0x10000u : 0u;
+    const auto& op = compositor.opacity();
+    const size_t w = static_cast<size_t>(shown.width());
+    const size_t upper = static_cast<size_t>(2 * y) * w + static_cast<size_t>(x), lower = upper + w;
+    if (!scene_shown || op.size() < lower + 1) return 0xFFFFu | flag;
+    auto byte = [](float a) { return static_cast<uint32_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(op[upper]) | byte(op[lower]) << 8 | flag;
+  }
+
+  // Per cell: slot, foreground, background and opacity, as the PNG writer reads the cells.
   void pack_cells() {
     const int w = shown.width(), h = shown.height();
     cell_data.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -450,6 +382,7 @@ struct WindowFrontend::Impl {
         d[0] = s;
         d[1] = c.fg & 0xFFFFFF;
         d[2] = c.bg & 0xFFFFFF;
+        d[3] = cell_opacity(x, y, !is_block(g));
       }
     }
   }
@@ -469,9 +402,18 @@ struct WindowFrontend::Impl {
       atlas_dirty = false;
     }
     gl.Viewport(0, 0, pixel_w, pixel_h);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(kColorBufferBit);
+    const uint32_t clear = compositor.clear_colour();
+    const float cr = static_cast<float>((clear >> 16) & 255) / 255, cg = static_cast<float>((clear >> 8) & 255) / 255,
+                cb = static_cast<float>(clear & 255) / 255;
+    gl.ClearColor(scene_shown ? cr : 0, scene_shown ? cg : 0, scene_shown ? cb : 0, 1);
+    gl.ClearDepth(1);
+    gl.Clear(kColorBufferBit | kDepthBufferBit);
+    if (scene_shown) draw_scene();
+    gl.Enable(kBlend);
+    gl.BlendFunc(kOne, kOneMinusSrcAlpha);
+    gl.Viewport(0, 0, pixel_w, pixel_h);
     gl.UseProgram(program);
+    gl.Uniform3f(u_clear, cr, cg, cb);
     gl.Uniform1i(u_cells, 0);
     gl.Uniform1i(u_atlas, 1);
     gl.Uniform2i(u_grid, shown.width(), shown.height());
@@ -482,6 +424,23 @@ struct WindowFrontend::Impl {
     gl.Uniform1i(u_slots, kSlotsPerRow);
     gl.BindVertexArray(vao);
     gl.DrawArrays(kTriangles, 0, 3);
+    gl.Disable(kBlend);
+  }
+
+  // The scene's meshes over the cell grid's pixels, depth-tested, in the order the CPU raster
+  // draws them.
+  void draw_scene() {
+    const int grid_w = shown.width() * kGlyphW * scale, grid_h = shown.height() * kGlyphH * scale;
+    if (grid_w <= 0 || grid_h <= 0) return;
+    gl.Viewport(0, pixel_h - grid_h, grid_w, grid_h);  // the grid starts at the window's top
+    gl.Enable(kDepthTest);
+    gl.DepthFunc(kLess);
+    const float aspect = static_cast<float>(grid_w) / static_cast<float>(grid_h);
+    std::array<float, 16> m{};
+    for (const auto& item : scene.items)
+      if (scene_object_to_clip(scene, item, aspect, m)) scene_gl->draw(item, m.data());
+    scene_gl->end_frame();
+    gl.Disable(kDepthTest);
   }
 
   // A pointer position in UI units (origin lower left, y up; a cell is 1 wide and 2 high).
@@ -581,7 +540,9 @@ struct WindowFrontend::Impl {
     if (error_screen.update(runtime)) {
       if (shown.width() != size.columns || shown.height() != size.rows) shown.resize(size.columns, size.rows);
       error_screen.draw(shown);
+      scene_shown = false;
     } else {
+      scene_shown = scene_gl && engine::collect_scene_view(runtime, scene) && !scene.items.empty();
       compositor.compose(runtime, size, shown);
     }
     draw();

@@ -5,21 +5,11 @@
 #include <limits>
 
 #include "engine/content/asset.h"
-#include "engine/content/material.h"
 #include "engine/object/runtime.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 
 namespace engine {
 
 namespace {
-
-Vector3 world_scale(const Transform& t) {
-  Vector3 s = t.localScale;
-  for (const Transform* p = t.parent(); p; p = p->parent()) s = s.scaled(p->localScale);
-  return s;
-}
 
 uint32_t to_rgb(float r, float g, float b) {
   auto c = [](float v) { return static_cast<uint32_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
@@ -32,54 +22,34 @@ float edge(const Vector3& a, const Vector3& b, float px, float py) {
 
 }  // namespace
 
+void SceneRasterizer::item_positions(const SceneDrawItem& item, std::vector<Vector3>& out) {
+  if (item.skinned && skinning_.skin(*item.mesh, item.frame, out)) return;
+  out = item.mesh->vertices;
+}
+
 bool SceneRasterizer::object_positions(const MeshRenderer& renderer, std::vector<Vector3>& out) {
-  const auto* filter = renderer.GetComponent<MeshFilter>();
-  if (!filter || !filter->sharedMesh) return false;
-  const Mesh& mesh = *filter->sharedMesh;
-  if (renderer.sharedMaterial && renderer.sharedMaterial->shaderName == kGpuSkinningShader) {
-    const auto texture = renderer.shader_texture("_GPUSkinning_TextureMatrix");
-    SkinningFrame frame;
-    frame.matrices = texture.get();
-    frame.pixelsPerFrame = static_cast<int>(renderer.shader_float("_GPUSkinning_NumPixelsPerFrame"));
-    frame.textureWidth = static_cast<int>(renderer.shader_vector("_GPUSkinning_TextureSize").x);
-    frame.frameIndex = static_cast<int>(renderer.shader_float("_GPUSkinning_FrameIndex"));
-    frame.segmentation = static_cast<int>(renderer.shader_float("_GPUSkinning_PixelSegmentation"));
-    if (skinning_.skin(mesh, frame, out)) return true;
-  }
-  out = mesh.vertices;
+  SceneDrawItem item;
+  if (!scene_draw_item(renderer, item)) return false;
+  item_positions(item, out);
   return true;
 }
 
 int SceneRasterizer::draw(Runtime& runtime, int width, int height, std::vector<uint32_t>& pixels) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return 0;
-  const Camera* camera = nullptr;
-  for (auto* c : runtime.FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (!camera || c->depth < camera->depth) camera = c;
-  }
-  if (!camera) return 0;
+  if (!collect_scene_view(runtime, view_)) return 0;
   depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), std::numeric_limits<float>::infinity());
-  int drawn = 0;
-  for (auto* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->isActiveAndEnabled() || !renderer->sharedMaterial) continue;
-    draw_renderer(*renderer, *camera, width, height, pixels);
-    ++drawn;
-  }
-  return drawn;
+  for (const SceneDrawItem& item : view_.items) draw_item(item, width, height, pixels);
+  return static_cast<int>(view_.items.size());
 }
 
-void SceneRasterizer::draw_renderer(const MeshRenderer& renderer, const Camera& camera, int width, int height,
-                                    std::vector<uint32_t>& pixels) {
-  if (!object_positions(renderer, positions_)) return;
-  const Mesh& mesh = *renderer.GetComponent<MeshFilter>()->sharedMesh;
-  if (!mesh.validate().empty()) return;
-  const Material& material = *renderer.sharedMaterial;
-  const auto main_texture = renderer.shader_texture("_MainTex");
-  const Vector3 at = renderer.transform().position();
-  const Vector3 scale = world_scale(renderer.transform());
-  const Vector3 eye = camera.transform().position();
-  const float size = camera.orthographicSize > 0 ? camera.orthographicSize : 1;
-  const float pixels_per_unit = static_cast<float>(height) / (2 * size);
+void SceneRasterizer::draw_item(const SceneDrawItem& item, int width, int height, std::vector<uint32_t>& pixels) {
+  item_positions(item, positions_);
+  const Mesh& mesh = *item.mesh;
+  const auto& main_texture = item.mainTexture;
+  const Vector3 at = item.position;
+  const Vector3 scale = item.scale;
+  const Vector3 eye = view_.eye;
+  const float pixels_per_unit = static_cast<float>(height) / (2 * view_.orthographicSize);
 
   projected_.resize(positions_.size());
   for (size_t i = 0; i < positions_.size(); ++i) {
@@ -87,7 +57,7 @@ void SceneRasterizer::draw_renderer(const MeshRenderer& renderer, const Camera& 
     projected_[i] = {static_cast<float>(width) / 2 + (w.x - eye.x) * pixels_per_unit,
                      static_cast<float>(height) / 2 - (w.y - eye.y) * pixels_per_unit, w.z - eye.z};
   }
-  const Color tint = material.color;
+  const Color tint = item.tint;
   for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
     const int i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
     const Vector3 &a = projected_[static_cast<size_t>(i0)], &b = projected_[static_cast<size_t>(i1)],
@@ -107,7 +77,7 @@ void SceneRasterizer::draw_renderer(const MeshRenderer& renderer, const Camera& 
         const float w0 = edge(b, c, px, py) * inv, w1 = edge(c, a, px, py) * inv, w2 = edge(a, b, px, py) * inv;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-        if (z < camera.nearClipPlane || z > camera.farClipPlane) continue;
+        if (z < view_.nearClipPlane || z > view_.farClipPlane) continue;
         const size_t at_px = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         if (!(z < depth_[at_px])) continue;
         Color c32 = tint;

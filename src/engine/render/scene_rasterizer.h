@@ -1,6 +1,6 @@
 // Draws the scene's meshes on a pixel raster, as the CPU stand-in for a graphics card: every
 // active MeshRenderer with a MeshFilter mesh, seen by the active Camera of least depth
-// (orthographic), unlit (the material's colour times its "_MainTex" at the vertex UVs, point
+// (orthographic; SceneView picks both), unlit (the material's colour times its "_MainTex" at the vertex UVs, point
 // sampled), depth-tested (nearer z wins), both faces drawn. Meshes whose material has the
 // skinning shader are moved by GpuSkinningReference first. Object placement is the transform's
 // world position and scale (rotation is not applied, as in the UI).
@@ -11,10 +11,10 @@
 
 #include "engine/base/math.h"
 #include "engine/render/gpu_skinning_reference.h"
+#include "engine/render/scene_view.h"
 
 namespace engine {
 
-class Camera;
 class MeshRenderer;
 class Runtime;
 
@@ -29,8 +29,10 @@ class SceneRasterizer {
   bool object_positions(const MeshRenderer& renderer, std::vector<Vector3>& out);
 
  private:
-  void draw_renderer(const MeshRenderer& renderer, const Camera& camera, int width, int height,
-                     std::vector<uint32_t>& pixels);
+  void item_positions(const SceneDrawItem& item, std::vector<Vector3>& out);
+  void draw_item(const SceneDrawItem& item, int width, int height, std::vector<uint32_t>& pixels);
+
+  SceneView view_;
 
   std::vector<float> depth_;
   std::vector<Vector3> positions_;
