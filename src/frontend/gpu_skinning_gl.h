@@ -1,9 +1,9 @@
-// The skinning shader in OpenGL 3.3 core: the vertex stage reads a bone's three matrix rows from
-// the half-float matrix texture (texelFetch: point sampled, no mipmaps) at the pixels the shader
-// values name, exactly as GpuSkinningReference does on the CPU, and moves the vertex by the
-// weighted bones. skin() runs it with transform feedback and reads the moved positions back, so
-// the two paths can be compared; draw() puts a scene mesh on the screen with it. The fragment
-// stage is unlit (colour times "_MainTex"), cutting out what is less than half opaque.
+// The skinning shader ("GPUSkinning/Unlit" in the shader registry, gpu_skinning_shader.h) as an
+// OpenGL 3.3 core program: the vertex stage reads a bone's three matrix rows from the half-float
+// matrix texture at the pixels the shader values name, exactly as GpuSkinningReference does on
+// the CPU, and moves the vertex by the weighted bones. skin() runs it with transform feedback and reads the moved
+// positions back, so the two paths can be compared; draw() puts a scene mesh on the screen with it. The fragment stage
+// is unlit (colour times "_MainTex"), cutting out what is less than half opaque.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "engine/base/math.h"
 #include "engine/render/gpu_skinning_reference.h"
+#include "engine/render/gpu_skinning_shader.h"
 #include "engine/render/mesh.h"
 #include "engine/render/scene_view.h"
 
@@ -24,16 +25,14 @@ namespace kel::frontend {
 class GpuSkinningGl {
  public:
   using GlLookup = void* (*)(const char*);
-  // Compiles and links the shader in the current context, its functions found with `lookup`.
-  // Throws std::runtime_error naming a missing function or quoting the compiler's log.
-  explicit GpuSkinningGl(GlLookup lookup);
+  // Compiles and links `shader`'s GLSL in the current context, its functions found with
+  // `lookup`; the shader keeps the skinning shader's inputs and its "skinned" output. Throws
+  // std::runtime_error naming a missing function, a shader without GLSL, or quoting the
+  // compiler's log.
+  explicit GpuSkinningGl(GlLookup lookup, const engine::Shader& shader = engine::gpu_skinning_shader());
   ~GpuSkinningGl();
   GpuSkinningGl(const GpuSkinningGl&) = delete;
   GpuSkinningGl& operator=(const GpuSkinningGl&) = delete;
-
-  // The GLSL of the two stages.
-  static const char* vertex_source();
-  static const char* fragment_source();
 
   // Makes `matrices` (RGBAHalf) the matrix texture: RGBA16F, nearest, one level. False with
   // `error` set for another format or an empty texture.

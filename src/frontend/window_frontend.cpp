@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <unordered_map>
 
 #include "engine/base/char_width.h"
+#include "engine/base/logger.h"
 #include "engine/base/utf.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
 #include "engine/render/scene_view.h"
+#include "engine/render/shader_registry.h"
 #include "frontend/cell_font.h"
 #include "frontend/compositor.h"
 #include "frontend/error_screen.h"
@@ -196,8 +199,12 @@ struct WindowFrontend::Impl {
   // be built (the compositor's CPU raster draws them into the cells then).
   std::unique_ptr<GpuSkinningGl> scene_gl;
   std::string scene_gl_error;
+  // Programs of other registered shaders with GLSL that materials name, built on first use;
+  // none for a shader whose GLSL failed to build (its meshes draw with scene_gl then).
+  std::map<std::string, std::unique_ptr<GpuSkinningGl>, std::less<>> shader_programs;
   engine::SceneView scene;
-  bool scene_shown = false;  // this frame has scene items under the cells
+  std::vector<GpuSkinningGl*> scene_programs;  // per scene item
+  bool scene_shown = false;                    // this frame has scene items under the cells
   GLuint program = 0, vao = 0, cell_texture = 0, atlas_texture = 0;
   GLint u_cells = -1, u_atlas = -1, u_grid = -1, u_cell_px = -1, u_glyph_px = -1, u_scale = -1, u_window_h = -1,
         u_slots = -1, u_clear = -1;
@@ -275,6 +282,7 @@ struct WindowFrontend::Impl {
     const SdlVideoApi& s = sdl();
     if (context) {
       scene_gl.reset();
+      shader_programs.clear();
       if (program) gl.DeleteProgram(program);
       if (vao) gl.DeleteVertexArrays(1, &vao);
       if (cell_texture) gl.DeleteTextures(1, &cell_texture);
@@ -427,6 +435,29 @@ struct WindowFrontend::Impl {
     gl.Disable(kBlend);
   }
 
+  // The program each scene item draws with: its material's registered shader when that has GLSL,
+  // else the skinning shader's (unlit, as the CPU raster draws every mesh).
+  void pick_programs(const engine::ShaderRegistry& shaders) {
+    scene_programs.assign(scene.items.size(), scene_gl.get());
+    for (size_t i = 0; i < scene.items.size(); ++i) {
+      const std::string& name = scene.items[i].shaderName;
+      if (name == engine::kGpuSkinningShader) continue;
+      const engine::Shader* shader = shaders.Find(name);
+      if (!shader || shader->vertexSource.empty() || shader->fragmentSource.empty()) continue;
+      auto it = shader_programs.find(name);
+      if (it == shader_programs.end()) {
+        std::unique_ptr<GpuSkinningGl> built;
+        try {
+          built = std::make_unique<GpuSkinningGl>(sdl().GL_GetProcAddress, *shader);
+        } catch (const std::exception& e) {
+          engine::log().warning(std::string("the window draws '") + name + "' unlit: " + e.what());
+        }
+        it = shader_programs.emplace(name, std::move(built)).first;
+      }
+      if (it->second) scene_programs[i] = it->second.get();
+    }
+  }
+
   // The scene's meshes over the cell grid's pixels, depth-tested, in the order the CPU raster
   // draws them.
   void draw_scene() {
@@ -437,9 +468,11 @@ struct WindowFrontend::Impl {
     gl.DepthFunc(kLess);
     const float aspect = static_cast<float>(grid_w) / static_cast<float>(grid_h);
     std::array<float, 16> m{};
-    for (const auto& item : scene.items)
-      if (scene_object_to_clip(scene, item, aspect, m)) scene_gl->draw(item, m.data());
+    for (size_t i = 0; i < scene.items.size(); ++i)
+      if (scene_object_to_clip(scene, scene.items[i], aspect, m)) scene_programs[i]->draw(scene.items[i], m.data());
     scene_gl->end_frame();
+    for (auto& [name, p] : shader_programs)
+      if (p) p->end_frame();
     gl.Disable(kDepthTest);
   }
 
@@ -543,6 +576,7 @@ struct WindowFrontend::Impl {
       scene_shown = false;
     } else {
       scene_shown = scene_gl && engine::collect_scene_view(runtime, scene) && !scene.items.empty();
+      if (scene_shown) pick_programs(engine::ShaderRegistry::of(runtime));
       compositor.compose(runtime, size, shown);
     }
     draw();

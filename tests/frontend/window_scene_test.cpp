@@ -9,12 +9,15 @@
 #include <string>
 
 #include "anim/gltf_baker.h"
+#include "engine/base/logger.h"
 #include "engine/content/material.h"
 #include "engine/object/random.h"
 #include "engine/object/runtime.h"
 #include "engine/render/camera.h"
+#include "engine/render/gpu_skinning_shader.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader_registry.h"
 #include "engine/ui/image.h"
 #include "frontend/compositor.h"
 #include "frontend/screenshot.h"
@@ -87,12 +90,13 @@ std::shared_ptr<engine::Mesh> quad(float half) {
   return m;
 }
 
-void add_quad(engine::Runtime& rt, const char* name, engine::Vector3 at, float half, engine::Color color) {
+void add_quad(engine::Runtime& rt, const char* name, engine::Vector3 at, float half, engine::Color color,
+              const char* shader = "Unlit/Texture") {
   auto& go = rt.CreateGameObject(name);
   go.transform().localPosition = at;
   go.AddComponent<engine::MeshFilter>().sharedMesh = quad(half);
   auto& r = go.AddComponent<engine::MeshRenderer>();
-  r.sharedMaterial = std::make_shared<engine::Material>("Unlit/Texture");
+  r.sharedMaterial = std::make_shared<engine::Material>(shader);
   r.sharedMaterial->color = color;
 }
 
@@ -144,6 +148,39 @@ TEST(WindowFrontend, SceneQuadsShowUnderTheUiAsTheCpuRasterDrawsThem) {
   EXPECT_EQ(gpu.at(15 * kRasterPx + mid, 5 * kRasterPx + mid), 0xFFFF00u) << "the image covers the red quad";
   EXPECT_LE(channel_difference(gpu.at(10 * kRasterPx + mid, 7 * kRasterPx + mid), 0x8080FFu), 1)
       << "half of the white veil over the blue quad";
+}
+
+// A material names its shader in the registry: a registered shader with GLSL draws with its own
+// program; one whose GLSL does not build draws unlit, and the log says why.
+TEST(WindowFrontend, AMaterialDrawsWithTheRegisteredShaderItNames) {
+  NEED_DISPLAY();
+  engine::LogCapture log;
+  engine::ManualClock clock;
+  engine::Runtime rt{clock};
+  auto& shaders = engine::ShaderRegistry::of(rt);
+  engine::Shader magenta = engine::gpu_skinning_shader();
+  magenta.name = "Game/Magenta";
+  magenta.fragmentSource = "#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0, 0.0, 1.0, 1.0); }\n";
+  shaders.Register(magenta);
+  engine::Shader broken = magenta;
+  broken.name = "Game/Broken";
+  broken.fragmentSource = "this is not GLSL";
+  shaders.Register(broken);
+  rt.CreateGameObject("camera").AddComponent<engine::Camera>().orthographicSize = 5;
+  add_quad(rt, "own program", {-5, 0, 0}, 3, {1, 0, 0, 1}, "Game/Magenta");
+  add_quad(rt, "broken program", {5, 0, 0}, 3, {0, 1, 0, 1}, "Game/Broken");
+  kel::frontend::WindowOptions o;
+  o.size = {20, 5};
+  kel::frontend::WindowFrontend window(o);
+  rt.set_frontend(&window);
+  rt.step(kFrame);
+  rt.step(kFrame);
+  const Picture gpu = window_picture(window);
+  const int mid = kRasterPx / 2;
+  EXPECT_EQ(gpu.at(5 * kRasterPx + mid, 5 * kRasterPx + mid), 0xFF00FFu);
+  EXPECT_EQ(gpu.at(15 * kRasterPx + mid, 5 * kRasterPx + mid), 0x00FF00u);
+  EXPECT_TRUE(log.contains("the window draws 'Game/Broken' unlit: the shader 'Game/Broken' does not compile"))
+      << log.text();
 }
 
 // The demo's worm, skinned by the shader while its clip plays: wherever the CPU raster's picture

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/base/logger.h"
 #include "engine/object/random.h"
 #include "engine/object/runtime.h"
+#include "engine/render/gpu_skinning_shader.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/scene_rasterizer.h"
 #include "support/gpu_animation_fixture.h"
 
 using engine::WrapMode;
@@ -296,3 +302,29 @@ TEST_F(GpuAnimationControllerTest, ALoopClipsFrameIndexWrapsAsItsTimeGrows) {
 }
 
 }  // namespace
+
+// The raster skins by what the shader registry says of the material's shader, not by one name: a
+// game's own skinning shader moves the mesh, an unregistered name leaves it in its bind pose.
+TEST_F(GpuAnimationControllerTest, AMaterialNamingARegisteredSkinningShaderIsSkinned) {
+  engine::Shader own = engine::gpu_skinning_shader();
+  own.name = "Game/SkinnedToon";
+  engine::ShaderRegistry::of(rt).Register(own);
+  for (const auto& [shader, moves] : {std::pair{"Game/SkinnedToon", true}, std::pair{"Game/NotRegistered", false},
+                                      std::pair{"GPUSkinning/Unlit", true}}) {
+    BakedAnimation b = kel::test::make_baked_animation(std::string("skin-") + shader, kClips);
+    b.material = b.material->Copy();
+    b.material->shaderName = shader;
+    auto& c = make(0, &b);
+    for (int i = 0; i < 10; ++i) rt.step(kFrame);
+    engine::SceneRasterizer raster;
+    std::vector<engine::Vector3> drawn;
+    ASSERT_TRUE(raster.object_positions(*c.m_MeshRenderer, drawn)) << shader;
+    ASSERT_EQ(drawn.size(), b.mesh->vertices.size());
+    float moved = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      moved = std::max(moved,
+                       std::fabs(drawn[i].x - b.mesh->vertices[i].x) + std::fabs(drawn[i].y - b.mesh->vertices[i].y));
+    EXPECT_EQ(moved > 0.01f, moves) << shader << " moved the mesh by " << moved;
+    c.gameObject().SetActive(false);
+  }
+}

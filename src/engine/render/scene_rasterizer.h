@@ -1,8 +1,8 @@
 // Draws the scene's meshes on a pixel raster, as the CPU stand-in for a graphics card: every
 // active MeshRenderer with a MeshFilter mesh, seen by the active Camera of least depth
 // (orthographic; SceneView picks both), unlit (the material's colour times its "_MainTex" at the vertex UVs, point
-// sampled), depth-tested (nearer z wins), both faces drawn. Meshes whose material has the
-// skinning shader are moved by GpuSkinningReference first. Object placement is the transform's
+// sampled), depth-tested (nearer z wins), both faces drawn. Meshes whose material names a
+// skinning shader of the registry are moved by GpuSkinningReference first. Object placement is the transform's
 // world position and scale (rotation is not applied, as in the UI).
 #pragma once
 

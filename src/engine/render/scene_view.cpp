@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader_registry.h"
 
 namespace engine {
 
@@ -27,7 +28,9 @@ bool scene_draw_item(const MeshRenderer& renderer, SceneDrawItem& out) {
   out.mesh = filter->sharedMesh;
   out.tint = material.color;
   out.mainTexture = renderer.shader_texture("_MainTex");
-  if (material.shaderName == kGpuSkinningShader) {
+  out.shaderName = material.shaderName;
+  const Shader* shader = ShaderRegistry::of(renderer.runtime()).Find(material.shaderName);
+  if (shader && shader->skinning) {
     out.skinned = true;
     out.matrices = renderer.shader_texture("_GPUSkinning_TextureMatrix");
     out.frame.matrices = out.matrices.get();

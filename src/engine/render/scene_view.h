@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -20,7 +21,8 @@ struct SceneDrawItem {
   std::shared_ptr<const Mesh> mesh;
   Color tint{1, 1, 1, 1};                        // the material's colour
   std::shared_ptr<const Texture2D> mainTexture;  // "_MainTex"; none draws the tint alone
-  bool skinned = false;                          // the material has the skinning shader
+  std::string shaderName;                        // the material's
+  bool skinned = false;                          // its registered shader skins (Shader::skinning)
   std::shared_ptr<const Texture2D> matrices;     // "_GPUSkinning_TextureMatrix" when skinned
   SkinningFrame frame;                           // its other values (frame.matrices: the above)
   Vector3 position;                              // the object's world position

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/object/runtime.h"
+#include "engine/render/gpu_skinning_shader.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void grey_cell(Color& c) { c.r = c.g = c.b = luminance(c); }
 ShaderRegistry::ShaderRegistry() {
   Register({std::string(kDefaultShader), nullptr, {}, {}});
   Register({"UI/ImageGreyShader", &grey_cell, {}, {}});
+  Register(gpu_skinning_shader());
 }
 
 ShaderRegistry& ShaderRegistry::of(Runtime& runtime) {

@@ -21,12 +21,15 @@ struct Shader {
   void (*cell)(Color& rgba) = nullptr;
   // GLSL sources for a window that draws with the GPU; empty when the shader has none.
   std::string vertexSource, fragmentSource;
+  // Scene meshes drawn with it are moved by the bone matrices its material's shader values name
+  // (GpuSkinningReference on the CPU, the GLSL on the GPU).
+  bool skinning = false;
 };
 
 class ShaderRegistry {
  public:
-  // Holds the built-in shaders: "UI/Default" (the sampled colour) and "UI/ImageGreyShader" (its
-  // luminance as a grey level, alpha kept).
+  // Holds the built-in shaders: "UI/Default" (the sampled colour), "UI/ImageGreyShader" (its
+  // luminance as a grey level, alpha kept) and "GPUSkinning/Unlit" (gpu_skinning_shader.h).
   ShaderRegistry();
 
   // The registry of `runtime`, made on first use.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/runtime.h"
+#include "engine/render/gpu_skinning_reference.h"
 
 namespace {
 
@@ -57,3 +58,14 @@ TEST(ShaderRegistry, OneRegistryPerEngineInstanceThatTakesNewShadersAndReplaceme
 }
 
 }  // namespace
+
+TEST(ShaderRegistry, TheSkinningShaderIsRegisteredByNameWithItsGlsl) {
+  const engine::ShaderRegistry shaders;
+  const engine::Shader* skin = shaders.Find(engine::kGpuSkinningShader);
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->name, "GPUSkinning/Unlit");
+  EXPECT_TRUE(skin->skinning);
+  EXPECT_NE(skin->vertexSource.find("uniform sampler2D _GPUSkinning_TextureMatrix;"), std::string::npos);
+  EXPECT_NE(skin->fragmentSource.find("_MainTex"), std::string::npos);
+  EXPECT_FALSE(shaders.Find("UI/Default")->skinning);
+}
