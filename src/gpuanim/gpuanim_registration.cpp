@@ -28,20 +28,24 @@ std::shared_ptr<T> read_baked(const TextRef& file, Read read, const char* what) 
 
 }  // namespace
 
+void set_animation_file(GpuAnimationController& c, std::shared_ptr<engine::TextAsset> file) {
+  c.m_GpuAnimation = read_baked<K4Engine::GpuAnimation::GpuAnimation>(file, read_gpu_animation, "animation");
+  c.m_GpuAnimationFile = std::move(file);
+}
+
+void set_mesh_file(GpuAnimationController& c, std::shared_ptr<engine::TextAsset> file) {
+  c.m_Mesh = read_baked<engine::Mesh>(file, read_mesh, "mesh");
+  c.m_MeshFile = std::move(file);
+}
+
 void register_gpuanim_components(engine::ComponentRegistry& r) {
   r.add<GpuAnimationController>(GpuAnimationController::kTypeName)
       .property<TextRef>(
           "m_GpuAnimation", [](const GpuAnimationController& c) { return c.m_GpuAnimationFile; },
-          [](GpuAnimationController& c, TextRef file) {
-            c.m_GpuAnimationFile = file;
-            c.m_GpuAnimation = read_baked<K4Engine::GpuAnimation::GpuAnimation>(file, read_gpu_animation, "animation");
-          })
+          [](GpuAnimationController& c, TextRef file) { set_animation_file(c, std::move(file)); })
       .property<TextRef>(
           "m_Mesh", [](const GpuAnimationController& c) { return c.m_MeshFile; },
-          [](GpuAnimationController& c, TextRef file) {
-            c.m_MeshFile = file;
-            c.m_Mesh = read_baked<engine::Mesh>(file, read_mesh, "mesh");
-          })
+          [](GpuAnimationController& c, TextRef file) { set_mesh_file(c, std::move(file)); })
       .field("m_Mat", &GpuAnimationController::m_Mat)
       .field("m_TextureRawData", &GpuAnimationController::m_TextureRawData)
       .field("m_DefaultClipIndex", &GpuAnimationController::m_DefaultClipIndex);
