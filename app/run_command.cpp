@@ -507,6 +507,7 @@ int run_command(std::span<const std::string_view> args) {
   if (screen.window && o.screenshot && !write_window_screenshot(*screen.window, *o.screenshot)) return 1;
   const frontend::CellBuffer last = screen.frame();
   const bool headless = screen.terminal == nullptr && screen.window == nullptr;
+  const bool windowed = screen.window != nullptr;  // its screenshot is written above, from its pixels
   int exit_code = screen.terminal && screen.terminal->interrupted() ? 130 : 0;
   const std::string input_failure = feed.failure();
   tear_down(screen, runtime_owner);
@@ -514,7 +515,7 @@ int run_command(std::span<const std::string_view> args) {
     std::fprintf(stderr, "kel run: --input %s: %s; exit code 1\n", o.input->c_str(), input_failure.c_str());
     exit_code = 1;
   }
-  if (o.screenshot && !screen.window && !write_last_frame(last, *o.screenshot)) return 1;
+  if (o.screenshot && !windowed && !write_last_frame(last, *o.screenshot)) return 1;
   if (const size_t errors = kel::bridge::uncaught_script_errors(); headless && errors > 0 && exit_code == 0) {
     std::fprintf(stderr, "kel run: %zu script error%s reached the host (see the log above); exit code 3\n", errors,
                  errors == 1 ? "" : "s");

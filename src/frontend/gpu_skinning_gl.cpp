@@ -221,7 +221,9 @@ bool GpuSkinningGl::draw(const engine::SceneDrawItem& item, const float object_t
   m.load_mesh(mesh, skinned);
   if (skinned) m.bind_cached(item.matrices, kMatrixUnit);
   m.set_frame(item.frame);
-  const bool textured = item.mainTexture && item.mainTexture->width() > 0 && item.mainTexture->height() > 0;
+  // As the CPU raster: a mesh without texture coordinates shows its tint alone.
+  const bool textured = item.mainTexture && item.mainTexture->width() > 0 && item.mainTexture->height() > 0 &&
+                        mesh.uv.size() == mesh.vertices.size();
   if (textured) m.bind_cached(item.mainTexture, kMainTexUnit);
   gl.Uniform1i(m.u_main, kMainTexUnit);
   gl.Uniform1i(m.u_has_main, textured ? 1 : 0);

@@ -24,6 +24,8 @@
 #include "frontend/window_frontend.h"
 #include "gpuanim/baked_animation_format.h"
 #include "gpuanim/gpu_animation_controller.h"
+#include "support/demo_package.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/ui_builder.h"
 
@@ -38,6 +40,7 @@ bool have_display() {
   if (!have_display()) GTEST_SKIP() << "no display (run under xvfb-run) or no window frontend in this build"
 
 constexpr double kFrame = 1.0 / 30;
+constexpr uint32_t kWormGreen = 0x8CD94D;                // the worm's base colour, 0.55 0.85 0.3
 constexpr int kRasterPx = kel::frontend::kPngCellWidth;  // a raster pixel: a cell wide, half a cell tall
 
 struct Picture {
@@ -244,6 +247,31 @@ TEST(WindowFrontend, TheSkinnedWormShowsInTheWindowWhereTheCpuRasterPutsIt) {
   }
   EXPECT_GT(compared, 1000);
   EXPECT_GT(worm_pixels, 30) << "the worm's inside is compared, not only the background";
+}
+
+// kel run in a window: the PNG it writes is the window's own picture, the worm the GPU drew in it
+// (the worm panel, G on the title), not the cells alone.
+TEST(WindowFrontend, TheDemoWormPanelShowsTheGpuDrawnWormInTheWindowsScreenshot) {
+  NEED_DISPLAY();
+  kel::test::TempDir dir;
+  const kel::test::DemoPackage demo = kel::test::PackDemo(dir.path());
+  ASSERT_FALSE(demo.package.empty()) << demo.error;
+  const std::string input = dir.write("input.txt", "frame 40 key g\n");
+  const std::string shot = (dir.path() / "window.png").string();
+  const auto r = kel::test::run_process({KEL_BINARY, "run", demo.package, "--frontend", "window", "--fixed-dt",
+                                         "--frames", "60", "--audio", "null", "--seed", "7", "--data",
+                                         (dir.path() / "data").string(), "--screenshot", shot, "--input", input});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Picture p;
+  int n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &p.w, &p.h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  p.px.assign(px, px + static_cast<size_t>(p.w) * p.h * 3);
+  stbi_image_free(px);
+  int worm = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) worm += p.at(x, y) == kWormGreen;
+  EXPECT_GT(worm, 10000) << "pixels of the worm's colour in the window's picture";
 }
 
 }  // namespace

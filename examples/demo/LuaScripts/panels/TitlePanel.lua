@@ -43,6 +43,7 @@ function Update()
     open_about()
   elseif Input.GetKeyDown(Key.W) then
     K4.UIPanelManager.Instance:Open("WidgetsPanel", "")
+  elseif Input.GetKeyDown(Key.G) then K4.UIPanelManager.Instance:Open("WormPanel", "")  -- the skinned worm
   elseif Input.GetKeyDown(Key.R) then
     AppMain.Restart()
   elseif Input.GetKeyDown(Key.Q) then
