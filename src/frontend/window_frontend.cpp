@@ -4,7 +4,6 @@
 
 #if KEL_HAVE_SDL
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "engine/base/char_width.h"
 #include "engine/base/logger.h"
+#include "engine/base/sdl_library.h"
 #include "engine/base/utf.h"
 #include "engine/object/input.h"
 #include "engine/object/runtime.h"
@@ -58,16 +58,8 @@ struct SdlVideoApi {
 const SdlVideoApi& sdl() {
   static const SdlVideoApi api = [] {
     SdlVideoApi a;
-    // Never closed: SDL keeps threads and the display connection until the process ends.
-    void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      a.error = std::string("cannot load SDL2 (") + ::dlerror() + ")";
-      return a;
-    }
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-      if (!fn && a.error.empty()) a.error = std::string("SDL2 has no ") + name;
-    };
+    const engine::SdlLibrary& lib = engine::SdlLibrary::get();
+    auto find = [&](auto& fn, const char* name) { lib.find(fn, name, a.error); };
     find(a.InitSubSystem, "SDL_InitSubSystem");
     find(a.QuitSubSystem, "SDL_QuitSubSystem");
     find(a.GetError, "SDL_GetError");

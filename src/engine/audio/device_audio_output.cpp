@@ -6,10 +6,10 @@
 
 #include "engine/audio/audio_hold.h"
 #include "engine/base/logger.h"
+#include "engine/base/sdl_library.h"
 
 #if KEL_HAVE_SDL
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,16 +36,8 @@ struct SdlAudioApi {
 const SdlAudioApi& sdl() {
   static const SdlAudioApi api = [] {
     SdlAudioApi a;
-    // Never closed: the library may keep threads of its own until the process ends.
-    void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      a.error = std::string("cannot load SDL2 (") + ::dlerror() + ")";
-      return a;
-    }
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-      if (!fn && a.error.empty()) a.error = std::string("SDL2 has no ") + name;
-    };
+    const SdlLibrary& lib = SdlLibrary::get();
+    auto find = [&](auto& fn, const char* name) { lib.find(fn, name, a.error); };
     find(a.InitSubSystem, "SDL_InitSubSystem");
     find(a.QuitSubSystem, "SDL_QuitSubSystem");
     find(a.OpenAudioDevice, "SDL_OpenAudioDevice");
