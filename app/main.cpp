@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  new FOLDER              write the smallest game that runs (then: kel run FOLDER)\n"
     "  lang build|check ...    build the language database, check a game's texts\n"
     "  actors ...              build and inspect actor tables\n"
+    "  api [--markdown|--luals] the script API reference (host.* types), from the bindings\n"
     "\n"
     "options:\n"
     "  -h, --help              show this help and exit\n"

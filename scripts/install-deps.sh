@@ -6,7 +6,7 @@ set -euo pipefail
 
 required=(
   build-essential cmake ninja-build pkg-config ccache
-  liblua5.4-dev
+  liblua5.4-dev lua5.4
   libsqlite3-dev
   flatbuffers-compiler libflatbuffers-dev
   nlohmann-json3-dev
