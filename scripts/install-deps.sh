@@ -6,6 +6,7 @@ set -euo pipefail
 
 required=(
   build-essential cmake ninja-build pkg-config ccache
+  # lua5.4 for luac5.4: a test checks that kel api --luals writes a file Lua parses
   liblua5.4-dev lua5.4
   libsqlite3-dev
   flatbuffers-compiler libflatbuffers-dev

@@ -42,6 +42,8 @@ TEST(ContentReload, ContentIsEveryFileButScriptsAndEditorsLeftovers) {
       {"art/4913", false},
       {".git/index", false},
       {"bundles/.hidden/x.prefab", false},
+      {"kel.d.lua", false},  // files at the root are not packed
+      {"README.md", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsContentChange(c.file), c.content) << c.file;

@@ -342,7 +342,7 @@ void bind_controls(Binder& b) {
       .property(
           "group", "Its toggle group, or nil.", [](const Toggle& t) { return t.group.get(); },
           [](Toggle& t, engine::ToggleGroup* g) { t.set_group(g); })
-      .property("onValueChanged", "Raised with the new state when it changes.",
+      .property("onValueChanged", {"Raised with the new state when it changes.", "isOn"},
                 [](Toggle& t) { return EventHandle<bool>(t, t.onValueChanged()); });
   b.Class<engine::ToggleGroup, engine::Behaviour>("engine.ToggleGroup", "Toggles of which at most one is on.")
       .field<&engine::ToggleGroup::allowSwitchOff>("allowSwitchOff", "Whether every toggle may be off.")
@@ -367,7 +367,7 @@ void bind_controls(Binder& b) {
       .property("verticalNormalizedPosition", "The up-and-down position, 0 to 1.",
                 &ScrollRect::verticalNormalizedPosition, &ScrollRect::set_verticalNormalizedPosition)
       .method<&ScrollRect::StopMovement>("StopMovement", "Stops the motion.")
-      .property("onValueChanged", "Raised with the normalized position when it changes.",
+      .property("onValueChanged", {"Raised with the normalized position when it changes.", "position"},
                 [](ScrollRect& s) { return EventHandle<Vector2>(s, s.onValueChanged()); });
   b.Enum<ScrollRect::MovementType>("engine.ScrollRect.MovementType", "How a scroll view stops at the content's edges.",
                                    {{"Unrestricted", ScrollRect::MovementType::Unrestricted},

@@ -438,9 +438,8 @@ void record_member(ApiType* api, ApiMember::Kind kind, const char* name, const D
   if (doc.params && hand_written) {
     if (!parse_doc_params(doc.params, m.params, /*typed=*/true))
       m.signature_problem = "its parameters are not a list of 'name: type'";
-    // A written "...: type" stands for the variadic rest.
-    for (const auto& p : m.params)
-      if (p.name == "...") m.variadic = false;
+    // A written list is the whole list; "...: type" in it stands for the variadic rest.
+    m.variadic = false;
   } else {
     std::vector<ApiParam> names;
     if (doc.params && !parse_doc_params(doc.params, names, /*typed=*/false))
@@ -450,7 +449,11 @@ void record_member(ApiType* api, ApiMember::Kind kind, const char* name, const D
           "it names " + std::to_string(names.size()) + " parameters and takes " + std::to_string(shape.params.size());
     for (size_t i = 0; i < shape.params.size(); ++i) {
       ApiParam p;
-      p.name = i < names.size() ? names[i].name : "arg" + std::to_string(i + 1);
+      if (i < names.size()) {
+        p.name = names[i].name;
+      } else {
+        p.name = kind == ApiMember::Kind::Indexer ? "index" : "arg" + std::to_string(i + 1);
+      }
       p.type = std::move(shape.params[i]);
       m.params.push_back(std::move(p));
     }

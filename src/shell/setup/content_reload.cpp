@@ -55,6 +55,9 @@ void tear_down_panels(engine::Runtime& runtime) {
 
 bool IsContentChange(std::string_view relative) {
   if (relative.empty() || relative.starts_with(kScriptFolder)) return false;
+  // The pack reads folders only: a file at the root (a README, the editor's kel.d.lua) is none of
+  // the game's.
+  if (relative.find('/') == std::string_view::npos) return false;
   size_t start = 0;
   while (start <= relative.size()) {
     const size_t slash = relative.find('/', start);

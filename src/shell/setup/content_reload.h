@@ -29,8 +29,8 @@ using Repack = std::function<std::string()>;
 // warning when the tree cannot be watched.
 void InstallContentReload(engine::Runtime& runtime, const std::string& source, Repack repack);
 
-// Whether a file changed in the source tree (`relative` to it) calls for a re-pack: anything but
-// scripts, hidden files and editors' temporary files.
+// Whether a file changed in the source tree (`relative` to it) calls for a re-pack: anything in
+// its folders but scripts, hidden files and editors' temporary files.
 bool IsContentChange(std::string_view relative);
 
 // What the watcher does with the files it saw change: re-packs when one is content and starts a
