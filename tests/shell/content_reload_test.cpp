@@ -1,5 +1,5 @@
 // Content reload of a development run from source: the starter game runs on the headless
-// frontend on a manual clock, with the source tree watched; a saved prefab or art file re-packs
+// frontend on a manual clock, with the source tree watched; a saved prefab, art or language file re-packs
 // the package and the game re-enters with the new content; a file that does not pack shows the
 // failure and the old game goes on, and the fixed file then reloads.
 #include "shell/setup/content_reload.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/scene_manager.h"
 #include "frontend/headless_frontend.h"
 #include "frontend/screenshot.h"
+#include "i18n/language_helper.h"
 #include "pack/staged_pack.h"
 #include "shell/setup/host_setup.h"
 #include "starter/starter.h"
@@ -49,13 +50,21 @@ TEST(ContentReload, ContentIsEveryFileButScriptsAndEditorsLeftovers) {
   for (const auto& c : cases) EXPECT_EQ(IsContentChange(c.file), c.content) << c.file;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 // The starter game packed from its source tree and run as kel run SOURCE --dev runs it.
 class DevRun {
  public:
-  DevRun() {
+  explicit DevRun(void (*setup)(DevRun&) = nullptr) {
     kel::starter::write_starter(source());
+    if (setup) setup(*this);
     EXPECT_EQ(repack(), "");
     kel::test::HostRuntime::ResetHostState();
+    LanguageHelper::ResetForTests();
     auto& app = rt_.application();
     app.set_package(dir_ / "package");
     app.persistentDataPath = dir_ / "data";
@@ -70,6 +79,7 @@ class DevRun {
   ~DevRun() {
     rt_.set_frontend(nullptr);
     kel::test::HostRuntime::ResetHostState();
+    LanguageHelper::ResetForTests();
   }
 
   std::string source() const { return dir_ / "game"; }
@@ -88,6 +98,7 @@ class DevRun {
   // Saves a source file the way editors do: a new file renamed over the old one.
   void save(const std::string& relative, const std::string& text) const {
     dir_.write("staging.tmp", text);
+    std::filesystem::create_directories(std::filesystem::path(dir_ / ("game/" + relative)).parent_path());
     std::filesystem::rename(dir_ / "staging.tmp", dir_ / ("game/" + relative));
   }
   std::string read(const std::string& relative) const { return kel::test::read_file(dir_ / ("game/" + relative)); }
@@ -113,25 +124,32 @@ class DevRun {
   kel::frontend::HeadlessFrontend screen_{{80, 25}};
 };
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 struct EditCase {
   const char* file;
   const char* before;  // on screen before the edit, gone after it
   const char* after;
+  void (*setup)(DevRun& run);  // before the game starts; may be null
 };
 
-TEST(ContentReload, ASavedPrefabOrArtFileShowsAfterARepackAndAReEntry) {
+// The button's label from a language table instead of the template.
+void label_from_language_table(DevRun& run) {
+  const std::string prefab = "bundles/ui/b_panels/MainPanel.prefab";
+  const std::string label =
+      R"("text": "Click me", "alignment": "MiddleCenter", "color": "#FFFFFF", "raycastTarget": false })";
+  run.save(prefab, replaced(run.read(prefab), label,
+                            replaced(label, "Click me", "?") +
+                                R"(, { "type": "TextBindLanguage", "m_LanguageKey": "button" })"));
+  run.save("lang/texts.tsv", "key\ten_US\tzh_CN\nbutton\tClick me\tClick me\n");
+}
+
+TEST(ContentReload, ASavedPrefabArtOrLanguageFileShowsAfterARepackAndAReEntry) {
   const EditCase cases[] = {
-      {"bundles/ui/b_panels/MainPanel.prefab", "Click me", "Press me"},
-      {"art/hello.txt", "( o o )", "( x x )"},
+      {"bundles/ui/b_panels/MainPanel.prefab", "Click me", "Press me", nullptr},
+      {"art/hello.txt", "( o o )", "( x x )", nullptr},
+      {"lang/texts.tsv", "Click me", "Press me", &label_from_language_table},
   };
   for (const auto& c : cases) {
-    DevRun run;
+    DevRun run(c.setup);
     ASSERT_TRUE(run.step_until_shown(c.before)) << run.screen();
     run.save(c.file, replaced(run.read(c.file), c.before, c.after));
     ASSERT_TRUE(run.step_until_shown(c.after)) << c.file << ":\n" << run.screen();

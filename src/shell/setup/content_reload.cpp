@@ -6,6 +6,7 @@
 #include "engine/base/file_watcher.h"
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
+#include "i18n/language_helper.h"
 #include "shell/re_entrance.h"
 #include "ui/ui_panel_manager.h"
 #include "ui/ui_root.h"
@@ -46,9 +47,12 @@ struct ContentWatcher {
 // A re-entry keeps the panels made so far (a panel lives until the panel manager's tear-down) and
 // the UI root they hang on, so their templates would not be read again: both go first (the
 // panels' OnDestroy runs), and the new boot makes them afresh from the new package.
-void tear_down_panels(engine::Runtime& runtime) {
+// The language database stays open (and its texts cached) across a re-entry too: it is closed,
+// and the first text looked up afterwards opens the re-packed one.
+void tear_down_for_reentry(engine::Runtime& runtime) {
   if (K4Engine::UIPanelManager::HasInstance()) K4Engine::UIPanelManager::Instance()->UnInit();
   for (K4Engine::UIRoot* root : runtime.FindObjectsOfType<K4Engine::UIRoot>()) runtime.Destroy(&root->gameObject());
+  LanguageHelper::UnInit();
 }
 
 }  // namespace
@@ -90,7 +94,7 @@ std::shared_ptr<K4Engine::CoroutineHandler> ReloadContent(engine::Runtime& runti
     return nullptr;
   }
   engine::log().info("content reload: re-packed; re-entering the game");
-  tear_down_panels(runtime);
+  tear_down_for_reentry(runtime);
   return K4Engine::ReEntrance::Start();
 }
 
