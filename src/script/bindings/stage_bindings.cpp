@@ -210,7 +210,7 @@ void BindFinder(Binder& b) {
       .method("Init",
               {"Sets the map: an ASCIIScene's obstacle array, or a Lua sequence of columns (strings of bytes or tables "
                "of integers); nonzero cells are walls.",
-               "mapData: any, rowCount: integer, columnCount: integer"},
+               "mapData: ASCIIScene.ObstacleMap|System.Int32ArrayArray|table, rowCount: integer, columnCount: integer"},
               [](AStar& a, lua_State* L, bridge::LuaRef mapData, int32_t aRowCount, int32_t aColumnCount) {
                 mapData.push(L);
                 const int idx = lua_gettop(L);

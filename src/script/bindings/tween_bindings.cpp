@@ -123,24 +123,25 @@ float seconds_at(lua_State* L, int idx) {
 }
 
 void bind_tweens(Binder& b) {
-  b.Enum<engine::Ease>("DG.Tweening.Ease",
-                       "The easing curves a tween's progress can follow (Tween:SetEase); Unset keeps the default.",
-                       {{"Unset", engine::Ease::Unset},           {"Linear", engine::Ease::Linear},
-                        {"InSine", engine::Ease::InSine},         {"OutSine", engine::Ease::OutSine},
-                        {"InOutSine", engine::Ease::InOutSine},   {"InQuad", engine::Ease::InQuad},
-                        {"OutQuad", engine::Ease::OutQuad},       {"InOutQuad", engine::Ease::InOutQuad},
-                        {"InCubic", engine::Ease::InCubic},       {"OutCubic", engine::Ease::OutCubic},
-                        {"InOutCubic", engine::Ease::InOutCubic}, {"InQuart", engine::Ease::InQuart},
-                        {"OutQuart", engine::Ease::OutQuart},     {"InOutQuart", engine::Ease::InOutQuart},
-                        {"InQuint", engine::Ease::InQuint},       {"OutQuint", engine::Ease::OutQuint},
-                        {"InOutQuint", engine::Ease::InOutQuint}, {"InExpo", engine::Ease::InExpo},
-                        {"OutExpo", engine::Ease::OutExpo},       {"InOutExpo", engine::Ease::InOutExpo},
-                        {"InCirc", engine::Ease::InCirc},         {"OutCirc", engine::Ease::OutCirc},
-                        {"InOutCirc", engine::Ease::InOutCirc},   {"InElastic", engine::Ease::InElastic},
-                        {"OutElastic", engine::Ease::OutElastic}, {"InOutElastic", engine::Ease::InOutElastic},
-                        {"InBack", engine::Ease::InBack},         {"OutBack", engine::Ease::OutBack},
-                        {"InOutBack", engine::Ease::InOutBack},   {"InBounce", engine::Ease::InBounce},
-                        {"OutBounce", engine::Ease::OutBounce},   {"InOutBounce", engine::Ease::InOutBounce}});
+  b.Enum<engine::Ease>(
+      "DG.Tweening.Ease",
+      "The easing curves a tween's progress can follow (Tween:SetEase); Unset is the default (OutQuad).",
+      {{"Unset", engine::Ease::Unset},           {"Linear", engine::Ease::Linear},
+       {"InSine", engine::Ease::InSine},         {"OutSine", engine::Ease::OutSine},
+       {"InOutSine", engine::Ease::InOutSine},   {"InQuad", engine::Ease::InQuad},
+       {"OutQuad", engine::Ease::OutQuad},       {"InOutQuad", engine::Ease::InOutQuad},
+       {"InCubic", engine::Ease::InCubic},       {"OutCubic", engine::Ease::OutCubic},
+       {"InOutCubic", engine::Ease::InOutCubic}, {"InQuart", engine::Ease::InQuart},
+       {"OutQuart", engine::Ease::OutQuart},     {"InOutQuart", engine::Ease::InOutQuart},
+       {"InQuint", engine::Ease::InQuint},       {"OutQuint", engine::Ease::OutQuint},
+       {"InOutQuint", engine::Ease::InOutQuint}, {"InExpo", engine::Ease::InExpo},
+       {"OutExpo", engine::Ease::OutExpo},       {"InOutExpo", engine::Ease::InOutExpo},
+       {"InCirc", engine::Ease::InCirc},         {"OutCirc", engine::Ease::OutCirc},
+       {"InOutCirc", engine::Ease::InOutCirc},   {"InElastic", engine::Ease::InElastic},
+       {"OutElastic", engine::Ease::OutElastic}, {"InOutElastic", engine::Ease::InOutElastic},
+       {"InBack", engine::Ease::InBack},         {"OutBack", engine::Ease::OutBack},
+       {"InOutBack", engine::Ease::InOutBack},   {"InBounce", engine::Ease::InBounce},
+       {"OutBounce", engine::Ease::OutBounce},   {"InOutBounce", engine::Ease::InOutBounce}});
   b.Enum<engine::LoopType>("DG.Tweening.LoopType",
                            "How a looping tween runs each loop: Restart from the start, Yoyo back and forth, "
                            "Incremental on from where the last ended.",
@@ -224,7 +225,7 @@ void bind_tweens(Binder& b) {
               "Jumps to the end (of the current loop, for endless loops), calls OnUpdate and OnComplete, and ends the "
               "tween.",
               [](Tween& t) { t.Complete(); })
-      .method("IsActive", "Whether the tween has not been killed (nor has it finished).", &Tween::IsActive)
+      .method("IsActive", "Whether the tween is still alive: neither killed nor finished.", &Tween::IsActive)
       .method("IsPlaying", "Whether the tween is running: neither killed, paused nor complete.", &Tween::IsPlaying)
       .method("IsComplete", "Whether the tween has reached its end.", &Tween::IsComplete)
       .method("Duration",
@@ -388,14 +389,14 @@ void bind_shortcuts(Binder& b) {
   b.Static("DG.Tweening.ShortcutExtensions",
            "The transform tweens, as functions with the transform first; transforms also have them as methods "
            "(transform:DOMove(...)). A tween ends with its object.")
-      .function(
-          "DOMove",
-          {"A tween of the transform's world position to end over duration seconds.", "transform, endValue, duration"},
-          &do_move)
-      .function(
-          "DOLocalMove",
-          {"A tween of the transform's local position to end over duration seconds.", "transform, endValue, duration"},
-          &do_local_move)
+      .function("DOMove",
+                {"A tween of the transform's world position to endValue over duration seconds.",
+                 "transform, endValue, duration"},
+                &do_move)
+      .function("DOLocalMove",
+                {"A tween of the transform's local position to endValue over duration seconds.",
+                 "transform, endValue, duration"},
+                &do_local_move)
       .function("DOScale",
                 {"A tween of the transform's local scale to a scale (a number for all three axes, or a Vector3) over "
                  "duration seconds.",
