@@ -140,7 +140,10 @@ void bind_buffer(bridge::Binder& b) {
       .method<&QNProtocolBuf::getFloat>("getFloat", "Reads a 32-bit float and moves on.")
       .method<&QNProtocolBuf::getLong>("getLong", "Reads a 64-bit integer and moves on.")
       .method<&QNProtocolBuf::getDouble>("getDouble", "Reads a 64-bit float and moves on.")
-      .method("getString", {"Reads a length-prefixed UTF-8 string and moves on.", "", "string?"},
+      .method("getString",
+              {"Reads a length-prefixed UTF-8 string and moves on; nil for a length of 0 or less; malformed UTF-8 "
+               "is replaced; a length past the end is an error.",
+               "", "string?"},
               [](QNProtocolBuf& buf, lua_State* L) {
                 // Well-formed text goes from the array into the Lua string with no copy between.
                 const std::optional<std::string_view> raw = buf.getStringBytes();
