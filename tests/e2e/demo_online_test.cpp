@@ -232,12 +232,8 @@ TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
                               servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
   auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "80", "-y", "25", "sh", "-c", command});
   ASSERT_EQ(started.exit_code, 0) << started.err;
-  // Keys typed in the very frame of the click that focuses an entry can reach the entry before the
-  // click does (a known fault, left for now): the test types as a person does, a moment later.
-  auto click = [&](const std::string& at) {
-    tmux.run({"send-keys", "-t", "kel", "-l", at});
-    std::this_thread::sleep_for(300ms);
-  };
+  // Keys typed right after a click (often in the click's own frame) go to the entry it focused.
+  auto click = [&](const std::string& at) { tmux.run({"send-keys", "-t", "kel", "-l", at}); };
   ASSERT_TRUE(tmux.wait_for("W: widgets")) << tmux.screen();
   tmux.run({"send-keys", "-t", "kel", "Enter"});
   ASSERT_TRUE(tmux.wait_for("Log in to the demo's servers")) << tmux.screen();
