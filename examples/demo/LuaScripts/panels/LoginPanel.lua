@@ -6,20 +6,26 @@ local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 local Online = require("game.online")
+local Texts = require("game.texts")
 
 local ACCOUNT, PASSWORD = "demo", "demo"
 local STATE_TEXT = {
-  connecting = "Logging in...",
-  online = "Logged in",
-  lost = "Connection lost, trying again...",
+  connecting = "login_connecting",
+  online = "login_online",
+  lost = "login_lost",
 }
 
 local showing = false
 
 local function on_state(state, why)
   if not showing then return end
-  local text = STATE_TEXT[state] or (why and ("Not logged in: " .. why)) or "Not logged in"
-  statusText.text = text
+  if STATE_TEXT[state] then
+    statusText.text = Texts.Get(STATE_TEXT[state])
+  elseif why then
+    statusText.text = Texts.Get("login_failed", Texts.Get(why))
+  else
+    statusText.text = Texts.Get("login_not")
+  end
   if state == "online" then
     K4.UIPanelManager.Instance:Close("LoginPanel")
     K4.UIPanelManager.Instance:Open("MapPanel", "")
@@ -43,10 +49,10 @@ local function typing()
 end
 
 local function sign_in()
-  statusText.text = "Platform sign-in..."
+  statusText.text = Texts.Get("login_platform")
   host.UniversalSDK.Instance:GoogleSignIn(function(ok, payload)
     if not ok then
-      statusText.text = "Platform sign-in failed: " .. tostring(payload)
+      statusText.text = Texts.Get("login_platform_failed", tostring(payload))
       return
     end
     local id, token = payload:match('"id":"([^"]*)"'), payload:match('"idToken":"([^"]*)"')
