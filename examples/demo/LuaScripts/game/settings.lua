@@ -30,6 +30,8 @@ end
 function Settings.Apply()
   local player = sound_player()
   if not player then return end
+  host.K4Engine.Log.I("Settings: music {0}/{2}, effects {1}/{2}", Settings.MusicSteps(), Settings.EffectsSteps(),
+                      Settings.STEPS)
   player:SetSoundEffectVolume(Settings.EffectsVolume())
   -- The music's passes fade in to the volume remembered at play: it is the setting from now on.
   player.nowVolume = Settings.MusicVolume()
