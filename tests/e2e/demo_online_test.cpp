@@ -252,8 +252,8 @@ TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
   ASSERT_EQ(servers.error(), "");
   kel::test::Tmux tmux((*dir_ / "login-tmux.sock"));
   const std::string command = std::string("'") + KEL_BINARY + "' run '" + (*dir_ / "demo") +
-                              "' --frontend terminal --audio null --data '" + (*dir_ / "tmux-data") + "'" +
-                              servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
+                              "' --frontend terminal --audio null --data '" + (*dir_ / "tmux-data") + "' --log '" +
+                              (*dir_ / "tmux-log.txt") + "'" + servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
   auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "80", "-y", "25", "sh", "-c", command});
   ASSERT_EQ(started.exit_code, 0) << started.err;
   // Keys typed right after a click (often in the click's own frame) go to the entry it focused.
@@ -267,13 +267,14 @@ TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
   tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
   tmux.run({"send-keys", "-t", "kel", "-l", "nope"});
   tmux.run({"send-keys", "-t", "kel", "Enter"});
-  EXPECT_TRUE(tmux.wait_for("wrong account or password")) << tmux.screen();
+  EXPECT_TRUE(tmux.wait_for("wrong account or password"))
+      << tmux.screen() << kel::test::read_file(*dir_ / "tmux-log.txt");
   EXPECT_EQ(tmux.screen().find("nope"), std::string::npos) << "the password is masked: " << tmux.screen();
   click(clickPassword);
   tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
   tmux.run({"send-keys", "-t", "kel", "-l", "demo"});
   tmux.run({"send-keys", "-t", "kel", "Enter"});
-  EXPECT_TRUE(tmux.wait_for("The cave, from above")) << tmux.screen();
+  EXPECT_TRUE(tmux.wait_for("The cave, from above")) << tmux.screen() << kel::test::read_file(*dir_ / "tmux-log.txt");
   tmux.run({"send-keys", "-t", "kel", "C-q"});
   EXPECT_TRUE(tmux.wait_for("EXIT=0")) << tmux.screen();
   const std::string log = servers.Log();

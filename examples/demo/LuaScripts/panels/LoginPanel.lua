@@ -42,6 +42,14 @@ local function log_in_typed()
   log_in(accountField.text, passwordField.text)
 end
 
+-- Return in an entry logs in through the entry's submit, which comes once the entry has applied
+-- every key typed before it; this panel's own Return is for when no entry has the keys.
+local submitted = false
+local function submit()
+  submitted = true
+  log_in_typed()
+end
+
 -- An entry that has the keys takes the letters; they are no commands then.
 local function typing()
   local events = host.engine.EventSystem.current
@@ -64,6 +72,8 @@ local stop_listening
 
 function Init()
   loginButton.onClick:AddListener(log_in_typed)
+  accountField.onSubmit:AddListener(submit)
+  passwordField.onSubmit:AddListener(submit)
   signInButton.onClick:AddListener(sign_in)
   stop_listening = Online.Listen({ state = on_state })
 end
@@ -76,11 +86,16 @@ function OnPrepareOpen(json)
 end
 
 function Update()
-  if Input.GetKeyDown(Key.Return) then
+  if typing() then return end
+  if Input.GetKeyDown(Key.Return) and not submitted then
     log_in_typed()
-  elseif not typing() and Input.GetKeyDown(Key.P) then
+  elseif Input.GetKeyDown(Key.P) then
     sign_in()
   end
+end
+
+function LateUpdate()
+  submitted = false
 end
 
 function OnPrepareClose()

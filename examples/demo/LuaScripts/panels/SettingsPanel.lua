@@ -65,20 +65,20 @@ function OnPrepareOpen(json)
   show()
 end
 
+-- Each key on its own: keys that arrive together (a terminal hands over what came between two
+-- frames) all count, in this order.
 function Update()
   if Input.GetKeyDown(Key.UpArrow) then
     row = (row - 2) % #ROWS + 1
     show()
-  elseif Input.GetKeyDown(Key.DownArrow) then
+  end
+  if Input.GetKeyDown(Key.DownArrow) then
     row = row % #ROWS + 1
     show()
-  elseif Input.GetKeyDown(Key.LeftArrow) then
-    change(-1)
-  elseif Input.GetKeyDown(Key.RightArrow) then
-    change(1)
-  elseif Input.GetKeyDown(Key.L) or (ROWS[row] == "language" and Input.GetKeyDown(Key.Return)) then
-    switch_language()
   end
+  if Input.GetKeyDown(Key.LeftArrow) then change(-1) end
+  if Input.GetKeyDown(Key.RightArrow) then change(1) end
+  if Input.GetKeyDown(Key.L) or (ROWS[row] == "language" and Input.GetKeyDown(Key.Return)) then switch_language() end
 end
 
 function OnBackKeyPressed()

@@ -106,7 +106,9 @@ local function on_shop(list_of_items)
   K4.Log.I("ShopPanel: {0} items", #list_of_items)
   items = list_of_items
   selected = math.max(1, math.min(selected, #items))
-  if showing then show_items() end
+  if not showing then return end
+  show_items()
+  if status[1] == "shop_loading" then show_status("") end
 end
 
 local function on_order(o)
