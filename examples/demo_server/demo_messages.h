@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kEnter = 1, kMove = 2;
 // Sub orders of kFight.
 inline constexpr std::uint8_t kStart = 1, kAttack = 2, kFlee = 3;
 // Sub orders of kShop.
-inline constexpr std::uint8_t kList = 1, kBuy = 2;
+inline constexpr std::uint8_t kList = 1, kBuy = 2, kOrder = 3;
 // Sub order of kError.
 inline constexpr std::uint8_t kRefused = 1;
 }  // namespace order

@@ -118,6 +118,17 @@ class GameService::Session : public FrameSession {
       out.Short(static_cast<int>(world.data().items.size()));
       for (const auto& item : world.data().items) out.Int(item.id).String(item.name).Int(item.price).String(item.kind);
       Reply(kShop, kList, out);
+    } else if (mainOrder == kShop && subOrder == kOrder) {
+      const int itemId = in.Int();
+      in.End();
+      std::string why;
+      const std::string orderId = world.Order(p, itemId, why);
+      const ItemData* item = world.data().Item(itemId);
+      service_.log_.Line("game", who + (orderId.empty() ? " cannot order item " + std::to_string(itemId) + ": " + why
+                                                        : " ordered item " + std::to_string(itemId)));
+      Reply(
+          kShop, kOrder,
+          Outgoing().Byte(orderId.empty() ? 0 : 1).Int(itemId).String(orderId).Int(item ? item->price : 0).String(why));
     } else if (mainOrder == kShop && subOrder == kBuy) {
       const int itemId = in.Int();
       const std::string orderId = in.String();

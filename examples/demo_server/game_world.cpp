@@ -1,10 +1,13 @@
 #include "game_world.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <tuple>
 
 #include "update/atomic_file.h"
@@ -144,7 +147,8 @@ bool GameWorld::Save(const Player& p, std::string& error) const {
          {"attack", p.attack},
          {"gold", p.gold},
          {"defeated", p.defeated},
-         {"orders", p.orders}};
+         {"orders", p.orders},
+         {"pending", p.pending}};
   j["items"] = json::object();
   for (const auto& [id, count] : p.items) j["items"][std::to_string(id)] = count;
   if (p.fight) j["fight"] = {{"enemyId", p.fight->enemyId}, {"enemyHp", p.fight->enemyHp}};
@@ -169,6 +173,15 @@ std::optional<Player> GameWorld::Restore(const std::string& account, std::string
     p.gold = Field(j, "gold", 0, 2000000000, where);
     for (const auto& id : j.at("defeated")) p.defeated.insert(id.get<int>());
     for (const auto& order : j.at("orders")) p.orders.insert(order.get<std::string>());
+    // Kept by servers that issue order ids; a state from before them has none open.
+    if (j.contains("pending")) {
+      for (const auto& open : j.at("pending")) {
+        auto id = open.at(0).get<std::string>();
+        if (id.empty() || id.size() > 64) throw std::runtime_error(where + ": an open order id is empty or too long");
+        p.pending.emplace_back(std::move(id), open.at(1).get<int>());
+      }
+      if (p.pending.size() > kMaxPendingOrders) throw std::runtime_error(where + ": too many open orders");
+    }
     for (const auto& [id, count] : j.at("items").items()) p.items[std::stoi(id)] = count.get<int>();
     if (j.contains("fight")) {
       const int enemyId = Field(j["fight"], "enemyId", 1, 1000000, where);
@@ -284,11 +297,36 @@ bool GameWorld::Flee(Player& p) {
   return true;
 }
 
+std::string GameWorld::Order(Player& p, int itemId, std::string& why) {
+  if (!data_.Item(itemId)) {
+    why = "unknown item";
+    return {};
+  }
+  if (sodium_init() < 0) {
+    why = "libsodium could not start";
+    return {};
+  }
+  // Unguessable, so a client cannot confirm an order it was never given.
+  unsigned char bytes[12];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[2 * sizeof bytes + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  std::string id = std::string("ord-") + hex;
+  if (p.pending.size() >= kMaxPendingOrders) p.pending.erase(p.pending.begin());
+  p.pending.emplace_back(id, itemId);
+  return id;
+}
+
 std::string GameWorld::Buy(Player& p, int itemId, const std::string& orderId) {
   const ItemData* item = data_.Item(itemId);
   if (!item) return "unknown item";
   if (orderId.empty() || orderId.size() > 64) return "bad order id";
-  if (!p.orders.insert(orderId).second) return "order already used";
+  if (p.orders.count(orderId)) return "order already used";
+  const auto open = std::find_if(p.pending.begin(), p.pending.end(), [&](const auto& o) { return o.first == orderId; });
+  if (open == p.pending.end()) return "unknown order";
+  if (open->second != itemId) return "the order is for another item";
+  p.pending.erase(open);
+  p.orders.insert(orderId);
   ++p.items[itemId];
   if (item->kind == "potion") p.hp = p.maxHp;
   if (item->kind == "weapon") p.attack += item->attack;

@@ -1,5 +1,6 @@
 // The demo game's rules on the server: a grid map, enemies standing on it, fights whose every blow
-// the server rolls, and a shop whose purchases arrive with a payment order id. Knows nothing of
+// the server rolls, and a shop that issues the order id a payment is made with and turns each
+// paid order into its item once. Knows nothing of
 // sockets; one GameWorld is shared by every connection of the game server and is not
 // thread-safe (the service holds the lock).
 #pragma once
@@ -56,6 +57,8 @@ struct Player {
   std::set<int> defeated;    // enemies beaten since the last respawn
   std::optional<Fight> fight;
   std::set<std::string> orders;  // payment orders already turned into items
+  // Orders issued and not yet paid for, oldest first: (order id, item id).
+  std::vector<std::pair<std::string, int>> pending;
 };
 
 enum class FightOutcome : std::uint8_t { Going = 0, Won = 1, Lost = 2 };
@@ -99,8 +102,14 @@ class GameWorld {
   std::optional<AttackResult> Attack(Player& p);
   // Ends the running fight without a winner. False outside a fight.
   bool Flee(Player& p);
-  // Turns a paid order into the item. Empty when done, else why not (unknown item, an order id
-  // that is empty, too long or already used).
+  // Issues a new order id for buying `itemId`, to be paid with and then confirmed by Buy. Empty,
+  // with `why`, for an unknown item. A player keeps at most kMaxPendingOrders open orders: a new
+  // one beyond that drops the oldest.
+  std::string Order(Player& p, int itemId, std::string& why);
+  static constexpr size_t kMaxPendingOrders = 8;
+  // Turns a paid order into the item, once. Empty when done, else why not (unknown item, an order
+  // id that is empty or too long, one already used, one this server never issued to the player,
+  // or one issued for another item).
   std::string Buy(Player& p, int itemId, const std::string& orderId);
 
  private:

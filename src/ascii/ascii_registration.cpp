@@ -1,5 +1,6 @@
 #include "ascii/ascii_registration.h"
 
+#include "ascii/ascii_cell_click.h"
 #include "ascii/ascii_effect.h"
 #include "ascii/ui_ascii_object.h"
 #include "engine/content/component_registry.h"
@@ -18,6 +19,7 @@ void register_ascii_components(engine::ComponentRegistry& r) {
       .field("tmp", &ASCIIRenderer::tmp)
       .field("resName", &UIASCIIObject::resName)
       .field("loop", &UIASCIIObject::loop);
+  r.add<ASCIICellClick>(ASCIICellClick::kTypeName);
 }
 
 }  // namespace kel::ascii

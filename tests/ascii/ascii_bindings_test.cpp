@@ -1,8 +1,9 @@
 // The ASCII types as game scripts use them, from real Lua on a packed game: a UI picture driven by
 // name with Lua listeners (the same function is one listener), frame events, checked grid writes,
-// scene descriptions with their arrays, and the IUIASCIIObjectManager contract.
+// scene descriptions with their arrays, the cell clicks of a picture, and the IUIASCIIObjectManager contract.
 #include <gtest/gtest.h>
 
+#include "ascii/ascii_cell_click.h"
 #include "ascii/ascii_registration.h"
 #include "ascii/ui_ascii_object.h"
 #include "assets/k4_asset_bundle_loader.h"
@@ -147,6 +148,23 @@ TEST_F(AsciiBindings, AScriptTableStandsForTheObjectManagerContract) {
     assert(a.loop == true and a.x == 40 and a.y == 12)
     assert(manager.removed == picture.tmp)
   )lua");
+}
+
+TEST_F(AsciiBindings, CellClicksReachLuaListenersAsTheirCell) {
+  env.Global().Set("cells", &picture->gameObject().AddComponent<ASCIICellClick>());
+  RunLua(env, R"lua(
+    clicked = {}
+    local function on_cell(cell) clicked[#clicked + 1] = string.format("%d,%d", cell.x, cell.y) end
+    cells.onCellClick:AddListener(on_cell)
+    cells.onCellClick:AddListener(on_cell)  -- one listener, however often added
+    cells.onCellClick:Invoke(host.engine.Vector2(3, 1))
+    assert(#clicked == 1 and clicked[1] == "3,1", table.concat(clicked, " "))
+    assert(cells.onCellClick:RemoveListener(on_cell))
+    cells.onCellClick:Invoke(host.engine.Vector2(0, 0))
+    assert(#clicked == 1)
+  )lua");
+  picture->gameObject().runtime().DestroyImmediate(&picture->gameObject());
+  EXPECT_NE(LuaError(env, "cells.onCellClick:AddListener(function() end)"), "") << "a destroyed picture's event";
 }
 
 TEST_F(AsciiBindings, APointerPositionNamesACellOfThePicture) {

@@ -100,19 +100,43 @@ TEST(DemoGameWorld, ALostFightSendsThePlayerBackToTheStartHealed) {
   EXPECT_FALSE(p.fight);
 }
 
-TEST(DemoGameWorld, AnOrderBuysItsItemOnce) {
+TEST(DemoGameWorld, AnOrderTheServerIssuedBuysItsItemOnce) {
   GameWorld world(SmallWorld(), 1);
   auto& p = world.Enter("demo");
   p.hp = 3;
-  EXPECT_EQ(world.Buy(p, 1, "order-1"), "");
+  std::string why;
+  const std::string potion = world.Order(p, 1, why);
+  ASSERT_NE(potion, "") << why;
+  const std::string sword = world.Order(p, 2, why);
+  EXPECT_NE(sword, potion) << "every order has its own id";
+  EXPECT_EQ(world.Order(p, 9, why), "");
+  EXPECT_EQ(why, "unknown item");
+  EXPECT_EQ(world.Buy(p, 1, potion), "");
   EXPECT_EQ(p.hp, p.maxHp) << "a potion heals";
-  EXPECT_EQ(world.Buy(p, 1, "order-1"), "order already used");
-  EXPECT_EQ(world.Buy(p, 9, "order-2"), "unknown item");
-  EXPECT_EQ(world.Buy(p, 2, ""), "bad order id");
-  EXPECT_EQ(world.Buy(p, 2, std::string(65, 'x')), "bad order id");
-  EXPECT_EQ(world.Buy(p, 2, "order-3"), "");
+  // Refused, and nothing given: a replay, ids never issued, an order for another item.
+  const std::pair<int, std::string> refused[] = {
+      {1, "order already used"}, {1, "unknown order"}, {9, "unknown item"},
+      {2, "bad order id"},       {2, "bad order id"},  {1, "the order is for another item"},
+  };
+  const std::string ids[] = {potion, "ord-000000000000000000000000", sword, "", std::string(65, 'x'), sword};
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_EQ(world.Buy(p, refused[i].first, ids[i]), refused[i].second) << i;
+  }
+  EXPECT_EQ(p.items, (std::map<int, int>{{1, 1}}));
+  EXPECT_EQ(world.Buy(p, 2, sword), "") << "a refused confirmation leaves the order open";
   EXPECT_EQ(p.attack, 8);
   EXPECT_EQ(p.items, (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+TEST(DemoGameWorld, OnlyTheNewestOpenOrdersAreKept) {
+  GameWorld world(SmallWorld(), 1);
+  auto& p = world.Enter("demo");
+  std::string why;
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < GameWorld::kMaxPendingOrders + 1; ++i) ids.push_back(world.Order(p, 1, why));
+  EXPECT_EQ(p.pending.size(), GameWorld::kMaxPendingOrders);
+  EXPECT_EQ(world.Buy(p, 1, ids.front()), "unknown order") << "the oldest was dropped";
+  EXPECT_EQ(world.Buy(p, 1, ids.back()), "");
 }
 
 TEST(DemoGameWorld, WorldFilesThatAreNotValidAreRefusedNamingTheField) {
@@ -169,7 +193,7 @@ namespace {
 TEST(DemoGameWorld, AStateFolderKeepsPlayersAcrossARestartMidFight) {
   kel::test::TempDir dir("world_state");
   const std::string folder = dir.path().string();
-  std::string error, problem;
+  std::string error, problem, used, open;
   {
     GameWorld world(SmallWorld(), 9, folder);
     auto& p = world.Enter("demo");
@@ -177,7 +201,10 @@ TEST(DemoGameWorld, AStateFolderKeepsPlayersAcrossARestartMidFight) {
     p.hp = p.maxHp = 1000;  // so the bat's first blow does not end it
     ASSERT_TRUE(world.StartFight(p, 2, error));
     ASSERT_EQ(world.Attack(p)->outcome, FightOutcome::Going);
-    ASSERT_EQ(world.Buy(p, 2, "order-1"), "");
+    const std::string paid = world.Order(p, 2, error);
+    ASSERT_EQ(world.Buy(p, 2, paid), "");
+    used = paid;
+    open = world.Order(p, 1, error);  // issued, paid for while the server was down
     ASSERT_TRUE(world.Save(p, error)) << error;
   }
   GameWorld restarted(SmallWorld(), 9, folder);
@@ -188,7 +215,8 @@ TEST(DemoGameWorld, AStateFolderKeepsPlayersAcrossARestartMidFight) {
   EXPECT_EQ(p.fight->enemyId, 2);
   EXPECT_LT(p.fight->enemyHp, 400);
   EXPECT_EQ(p.items, (std::map<int, int>{{2, 1}}));
-  EXPECT_EQ(restarted.Buy(p, 2, "order-1"), "order already used") << "used orders are kept too";
+  EXPECT_EQ(restarted.Buy(p, 2, used), "order already used") << "used orders are kept too";
+  EXPECT_EQ(restarted.Buy(p, 1, open), "") << "open orders are kept too";
 
   for (const char* kept : {"not json", R"({"x": 1})", R"({"x":0,"y":0,"hp":1,"maxHp":5,"attack":1,"gold":0,
                            "defeated":[],"orders":[],"items":{}})"}) {

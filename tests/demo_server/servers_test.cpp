@@ -149,12 +149,29 @@ TEST_F(DemoServersTest, APlayerEntersWalksMeetsAnEnemyWinsAndBuys) {
   EXPECT_EQ(list.Int(), 1);
   EXPECT_EQ(list.String(), "shop.potion");
   EXPECT_EQ(list.Int(), 99);
-  Reply bought(Ask(*c, order::kShop, order::kBuy, Outgoing().Int(1).String("sandbox-order-1")).at(0));
+  // An order id the client never asked for is refused; the one the server issued buys the item once.
+  Reply made_up(Ask(*c, order::kShop, order::kBuy, Outgoing().Int(1).String("sandbox-order-1")).at(0));
+  EXPECT_EQ(made_up.Byte(), 0);
+  made_up.Int(), made_up.Int(), made_up.Int(), made_up.Int();
+  EXPECT_EQ(made_up.String(), "unknown order");
+  Reply ordered(Ask(*c, order::kShop, order::kOrder, Outgoing().Int(1)).at(0));
+  EXPECT_EQ(std::pair(ordered.mainOrder, ordered.subOrder), std::pair(3, 3));
+  EXPECT_EQ(ordered.Byte(), 1);
+  EXPECT_EQ(ordered.Int(), 1);
+  const std::string id = ordered.String();
+  EXPECT_EQ(id.rfind("ord-", 0), 0u) << id;
+  EXPECT_EQ(ordered.Int(), 99) << "the price to pay";
+  EXPECT_EQ(ordered.String(), "");
+  Reply bought(Ask(*c, order::kShop, order::kBuy, Outgoing().Int(1).String(id)).at(0));
   EXPECT_EQ(bought.Byte(), 1);
-  Reply twice(Ask(*c, order::kShop, order::kBuy, Outgoing().Int(1).String("sandbox-order-1")).at(0));
+  Reply twice(Ask(*c, order::kShop, order::kBuy, Outgoing().Int(1).String(id)).at(0));
   EXPECT_EQ(twice.Byte(), 0);
   twice.Int(), twice.Int(), twice.Int(), twice.Int();
   EXPECT_EQ(twice.String(), "order already used");
+  Reply unknown(Ask(*c, order::kShop, order::kOrder, Outgoing().Int(42)).at(0));
+  EXPECT_EQ(unknown.Byte(), 0);
+  unknown.Int(), unknown.String(), unknown.Int();
+  EXPECT_EQ(unknown.String(), "unknown item");
 }
 
 TEST_F(DemoServersTest, ABodyTheServerCannotReadEndsTheConnection) {

@@ -1,7 +1,8 @@
 // The demo as a player meets it, against its own servers on loopback (kel-demo-server, started
 // per test on free ports with a fresh player state and fixed dice): the first start downloads the
 // second content version, the login, the map walked on the server, a fight the server rolls, a
-// purchase paid through the platform sandbox and confirmed by the server, a download cut midway
+// purchase paid through the platform sandbox with an order id the server issued and confirmed, the
+// settings switching the language and keeping the volumes across starts, a download cut midway
 // and resumed on the next start, and a game server that dies mid-fight and comes back. Steps
 // follow the game's log lines, not frame numbers; screens once settled are compared with goldens.
 #include <gtest/gtest.h>
@@ -170,8 +171,31 @@ TEST_F(DemoOnlineTest, AWalkToASlimeAFightTheServerRollsAndAPurchase) {
   EXPECT_EQ(count(bought.log, "UniversalSDK.Pay"), 1) << bought.log;
   const std::string log = third.Log();
   for (const char* line : {"game: account demo moved to 9,2", "game: account demo met enemy 1 (slime)",
-                           "game: account demo fights enemy 1", "enemy beaten", "game: account demo bought item 1"})
+                           "game: account demo fights enemy 1", "enemy beaten", "game: account demo ordered item 1",
+                           "game: account demo bought item 1"})
     EXPECT_EQ(count(log, line), 1) << line << "\n" << log;
+}
+
+TEST_F(DemoOnlineTest, TheSettingsSwitchTheLanguageAndKeepTheVolumes) {
+  auto servers = Servers();
+  ASSERT_EQ(servers.error(), "");
+  // On the map: the settings (O), the music two steps down, the language switched (L), then back to
+  // the map, which shows its texts in Chinese.
+  const std::string input = kLogIn + "after 2 key o\nwait \"2222开启UI : SettingsPanel\"" + kLong +
+                            "\nafter 2 key Down\nafter 2 key Left\nafter 2 key Left\nafter 2 key l\n"
+                            "wait \"Texts: the language is now 中文\"" +
+                            kLong + "\nafter 2 key Escape\nwait \"关闭UI : SettingsPanel\"" + kLong +
+                            "\nafter 5 quit\n";
+  Result zh = Play(servers, input, "settings");
+  ASSERT_EQ(zh.status, 0) << zh.log;
+  EXPECT_EQ(count(zh.log, "SettingsPanel: music volume 6/10"), 1) << zh.log;
+  EXPECT_EQ(count(zh.log, "CacheLanguageType: zh_CN"), 1) << zh.log;
+  EXPECT_EQ(kel::test::compare_golden("e2e/demo_online_map_zh.txt", zh.screen), "");
+  // The next start keeps both: the title in Chinese, the music at 6 of 10 (8 at first).
+  Result again = Play(servers, "wait \"TitlePanel: first frame\"" + kLong + "\nafter 5 quit\n", "settings");
+  ASSERT_EQ(again.status, 0) << again.log;
+  EXPECT_EQ(count(again.log, "Settings: music 6/10, effects 10/10"), 1) << again.log;
+  EXPECT_EQ(count(again.screen, "回车：登录   O：设置"), 1) << again.screen;
 }
 
 TEST_F(DemoOnlineTest, ADownloadCutMidwayResumesOnTheNextStart) {
@@ -228,16 +252,12 @@ TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
   ASSERT_EQ(servers.error(), "");
   kel::test::Tmux tmux((*dir_ / "login-tmux.sock"));
   const std::string command = std::string("'") + KEL_BINARY + "' run '" + (*dir_ / "demo") +
-                              "' --frontend terminal --audio null --data '" + (*dir_ / "tmux-data") + "'" +
-                              servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
+                              "' --frontend terminal --audio null --data '" + (*dir_ / "tmux-data") + "' --log '" +
+                              (*dir_ / "tmux-log.txt") + "'" + servers.RunOptions() + "; echo \"EXIT=$?\"; sleep 600";
   auto started = tmux.run({"new-session", "-d", "-s", "kel", "-x", "80", "-y", "25", "sh", "-c", command});
   ASSERT_EQ(started.exit_code, 0) << started.err;
-  // Keys typed in the very frame of the click that focuses an entry can reach the entry before the
-  // click does (a known fault, left for now): the test types as a person does, a moment later.
-  auto click = [&](const std::string& at) {
-    tmux.run({"send-keys", "-t", "kel", "-l", at});
-    std::this_thread::sleep_for(300ms);
-  };
+  // Keys typed right after a click (often in the click's own frame) go to the entry it focused.
+  auto click = [&](const std::string& at) { tmux.run({"send-keys", "-t", "kel", "-l", at}); };
   ASSERT_TRUE(tmux.wait_for("W: widgets")) << tmux.screen();
   tmux.run({"send-keys", "-t", "kel", "Enter"});
   ASSERT_TRUE(tmux.wait_for("Log in to the demo's servers")) << tmux.screen();
@@ -247,13 +267,14 @@ TEST_F(DemoOnlineTest, TheLoginScreenInARealTerminal) {
   tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
   tmux.run({"send-keys", "-t", "kel", "-l", "nope"});
   tmux.run({"send-keys", "-t", "kel", "Enter"});
-  EXPECT_TRUE(tmux.wait_for("wrong account or password")) << tmux.screen();
+  EXPECT_TRUE(tmux.wait_for("wrong account or password"))
+      << tmux.screen() << kel::test::read_file(*dir_ / "tmux-log.txt");
   EXPECT_EQ(tmux.screen().find("nope"), std::string::npos) << "the password is masked: " << tmux.screen();
   click(clickPassword);
   tmux.run({"send-keys", "-t", "kel", "BSpace", "BSpace", "BSpace", "BSpace"});
   tmux.run({"send-keys", "-t", "kel", "-l", "demo"});
   tmux.run({"send-keys", "-t", "kel", "Enter"});
-  EXPECT_TRUE(tmux.wait_for("The cave, from above")) << tmux.screen();
+  EXPECT_TRUE(tmux.wait_for("The cave, from above")) << tmux.screen() << kel::test::read_file(*dir_ / "tmux-log.txt");
   tmux.run({"send-keys", "-t", "kel", "C-q"});
   EXPECT_TRUE(tmux.wait_for("EXIT=0")) << tmux.screen();
   const std::string log = servers.Log();

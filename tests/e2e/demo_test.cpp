@@ -172,7 +172,7 @@ TEST_F(DemoTest, TheAboutPanelSwitchesLanguageAndKeepsTheChoice) {
     ASSERT_EQ(zh.status, 0) << zh.log;
     EXPECT_EQ(count(zh.log, "DefaultLanguage: en_US"), 1) << zh.log;
     EXPECT_EQ(count(zh.log, "CacheLanguageType: zh_CN"), 1) << toggle << "\n" << zh.log;
-    EXPECT_EQ(count(zh.log, "关闭UI : AboutPanel"), 1) << zh.log;
+    EXPECT_EQ(count(zh.log, "Texts: the language is now 中文"), 1) << zh.log;
     EXPECT_EQ(kel::test::compare_golden("e2e/demo_about_zh.txt", zh.screen), "") << toggle;
   }
   // Twice: back to English.

@@ -1,6 +1,8 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "engine/object/runtime.h"
@@ -27,6 +29,26 @@ GameObject* common_root(GameObject* a, GameObject* b) {
   }
   return nullptr;
 }
+
+// Marks a runtime whose frame start already runs the pointer pass (one hook per runtime).
+struct EventSystemFrameStart {};
+
+void run_pointer_pass_at_frame_start(Runtime& runtime) {
+  if (runtime.find_subsystem<EventSystemFrameStart>()) return;
+  runtime.add_subsystem(std::make_unique<EventSystemFrameStart>());
+  Runtime* rt = &runtime;
+  runtime.add_frame_start([rt] {
+    EventSystem* es = EventSystem::current();
+    if (!es || &es->runtime() != rt || !es->isActiveAndEnabled()) return;
+    // Handlers run here as they would in the event system's Update: a failing one is reported as
+    // a failure of that Update, and the frame goes on.
+    try {
+      es->Process();
+    } catch (const std::exception& e) {
+      rt->report_failure("Update of " + es->type_name() + " on '" + es->gameObject().name() + "' failed: " + e.what());
+    }
+  });
+}
 }  // namespace
 
 EventSystem::~EventSystem() { std::erase(enabled_systems(), this); }
@@ -39,6 +61,11 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
   std::erase(enabled_systems(), this);
   enabled_systems().push_back(this);
+  run_pointer_pass_at_frame_start(runtime());
+}
+
+void EventSystem::Update() {
+  if (processed_frame_ != runtime().time().frameCount) Process();
 }
 
 void EventSystem::OnDisable() {
@@ -90,6 +117,7 @@ GameObject* EventSystem::RaycastTop(Vector2 screen) {
 
 void EventSystem::Process() {
   if (current() != this) return;
+  processed_frame_ = runtime().time().frameCount;
   Input& in = runtime().input();
   if (!in.mousePresent()) return;
   const Vector2 position = in.mousePosition();

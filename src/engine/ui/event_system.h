@@ -1,4 +1,6 @@
-// The UI's event system: once a frame (in its Update) it hit-tests the pointer against the UI's
+// The UI's event system: once a frame, at the frame's start (after input, before any behaviour's
+// Start or Update, so text entries and scripts read the frame's keys with the selection the frame's
+// clicks made), it hit-tests the pointer against the UI's
 // graphics in drawing order, top first (raycast targets only, each graphic's own hit test and the
 // raycast filters above it having their say), and sends pointer enter, exit, down, up, click,
 // drag and scroll to the handlers of the hit object and its parents. Only the current event
@@ -7,6 +9,7 @@
 // one that takes typed keys, as a text entry does.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -41,12 +44,13 @@ class EventSystem : public Behaviour {
   // Selects `go` (nullptr: nothing): the old selection gets OnDeselect, then the new one OnSelect.
   void SetSelectedGameObject(GameObject* go);
 
-  // One pass over this frame's input; Update calls it.
+  // One pass over this frame's input. The frame start runs it for the current event system; its
+  // Update runs it only when that did not (it was enabled later in the frame).
   void Process();
 
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override { Process(); }
+  void Update() override;
 
  private:
   void enter_and_exit(GameObject* target);
@@ -62,6 +66,7 @@ class EventSystem : public Behaviour {
   UIDrawList list_;
   std::vector<RaycastResult> hits_;
   bool have_position_ = false;
+  int64_t processed_frame_ = -1;  // the frame whose input Process handled last
 };
 
 }  // namespace engine

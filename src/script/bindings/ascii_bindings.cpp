@@ -1,8 +1,8 @@
 // ASCII art for scripts: UI pictures (host.UIASCIIObject) with their motion controllers, the cell
-// under a pointer (ScreenPointToCell), the map descriptions (host.ASCIIScene.LoadSync(id),
-// host.GridInfo) and the frame-event kinds (host.E_EventType). A Lua function given as a listener is the same listener
-// each time it is given, so RemoveEventListener(name, f) removes what AddEventListener(name, f) added; a script error
-// inside a listener is logged and the controller goes on.
+// under a pointer (ScreenPointToCell) and the cell clicks of a picture (host.ASCIICellClick), the map descriptions
+// (host.ASCIIScene.LoadSync(id), host.GridInfo) and the frame-event kinds (host.E_EventType). A Lua function given as a
+// listener is the same listener each time it is given, so RemoveEventListener(name, f) removes what
+// AddEventListener(name, f) added; a script error inside a listener is logged and the controller goes on.
 #include <climits>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ascii/ascii_cell_click.h"
 #include "ascii/ascii_motion_controller.h"
 #include "ascii/ascii_renderer.h"
 #include "ascii/ascii_scene.h"
@@ -18,6 +19,7 @@
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 #include "script/bindings/bindings_modules.h"
+#include "script/bindings/event_handle.h"
 #include "script/bindings/scene_arrays.h"
 #include "script/bridge/bridge.h"
 
@@ -176,6 +178,11 @@ void bind_pictures(Binder& b) {
                 const bool inside = r.ScreenPointToCell(point, column, row);
                 return std::tuple<bool, int32_t, int32_t>(inside, column, row);
               });
+
+  // cells.onCellClick:AddListener(function(cell) walk_to(cell.x, cell.y) end)
+  b.Class<ASCIICellClick, engine::Behaviour>("ASCIICellClick").property("onCellClick", [](ASCIICellClick& c) {
+    return EventHandle<engine::Vector2>(c, c.onCellClick());
+  });
 
   using U = UIASCIIObject;
   b.Class<U, ASCIIRenderer>(

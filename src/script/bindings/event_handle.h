@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/event.h"
+#include "engine/base/math.h"
 #include "engine/object/object.h"
 #include "script/bridge/bridge.h"
 
@@ -31,8 +32,10 @@ struct EventHandle {
 }  // namespace kel::bindings
 
 // Handles of events without arguments cross by value wherever they are bound (buttons, toggles,
-// long-press triggers); the handles of other event kinds are marked where they are bound.
+// long-press triggers), and so do those of a point's events (scroll views, cell clicks of ASCII
+// pictures); the handles of other event kinds are marked where they are bound.
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<>);
+KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<engine::Vector2>);
 
 // A property holding an event handle is listed in the reference as an event of these listeners.
 template <class... Args>

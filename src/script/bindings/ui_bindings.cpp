@@ -29,7 +29,6 @@
 
 KEL_SCRIPT_VALUE_TYPE(engine::ColorBlock);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<bool>);
-KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<engine::Vector2>);
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<std::string>);
 
 namespace kel::bindings {

@@ -1,9 +1,10 @@
 -- The demo's connection to its servers: logs in to the login server with the account and password,
 -- then to the game server with the token it hands out; builds and reads the game's messages
 -- (docs/demo-protocol.md) and tells the screens what happened through events:
---   Online.On("state", function(state, why) ... end)   "offline", "connecting", "online", "lost"
+--   Online.On("state", function(state, why) ... end)   "offline", "connecting", "online", "lost";
+--                                                      why is a key of the language table
 --   Online.On("world", function(world) ... end)        after entering: player, fight, enemies, items
---   Online.On("moved", "enemy_near", "fight", "attack", "fled", "shop", "bought", "refused", ...)
+--   Online.On("moved", "enemy_near", "fight", "attack", "fled", "shop", "order", "bought", "refused", ...)
 -- A lost game-server connection is tried again every RETRY_SECONDS with the same token until it
 -- comes back; Online.Update(dt) drives that and is called by AppMain every frame.
 local P = host.QNBasicProtocolPack
@@ -17,7 +18,7 @@ local LS_CLIENT_TYPE, GS_CLIENT_TYPE = 1, 2
 local WORLD, FIGHT, SHOP, ERROR = 1, 2, 3, 9
 local ENTER, MOVE = 1, 2
 local START, ATTACK, FLEE = 1, 2, 3
-local LIST, BUY = 1, 2
+local LIST, BUY, ORDER = 1, 2, 3
 
 local listeners = {}
 local account, token
@@ -105,7 +106,7 @@ end
 local function login_game()
   local ip, port = address("gameServer")
   if not ip then
-    set_state("offline", "no game server configured (gameServer)")
+    set_state("offline", "online_no_game_server")
     return
   end
   host.KELGSClient.login(ip, port, GS_CLIENT_TYPE, account, token)
@@ -115,7 +116,7 @@ end
 function Online.Login(name, secret)
   local ip, port = address("loginServer")
   if not ip then
-    set_state("offline", "no login server configured (loginServer)")
+    set_state("offline", "online_no_login_server")
     return false
   end
   account, token, retry_in = name, nil, nil
@@ -147,13 +148,16 @@ function Online.StartFight(enemy_id) return send(FIGHT, START, { {"int", enemy_i
 function Online.Attack() return send(FIGHT, ATTACK) end
 function Online.Flee() return send(FIGHT, FLEE) end
 function Online.ShopList() return send(SHOP, LIST) end
+-- A purchase: the server issues the order id ("order"), the platform's payment is made with it,
+-- then Buy has the server confirm that id ("bought").
+function Online.Order(item_id) return send(SHOP, ORDER, { {"int", item_id} }) end
 function Online.Buy(item_id, order_id) return send(SHOP, BUY, { {"int", item_id}, {"string", order_id} }) end
 
 -- The login server.
 KELGC2LSProtocolDispather = {
-  LS_InitFail = function() set_state("offline", "the login server's connection could not start") end,
-  LS_ConnectFail = function() set_state("offline", "the login server cannot be reached") end,
-  LS_LoginFail = function() set_state("offline", "wrong account or password") end,
+  LS_InitFail = function() set_state("offline", "online_ls_init") end,
+  LS_ConnectFail = function() set_state("offline", "online_ls_unreachable") end,
+  LS_LoginFail = function() set_state("offline", "online_wrong_login") end,
   LS_DisConnect = function() end,  -- the login server has nothing more to say once it gave the token
   LS_LoginSuccess = function(_, message)
     token = message
@@ -201,6 +205,10 @@ readers[SHOP * 256 + LIST] = function(b)
   end
   emit("shop", items)
 end
+readers[SHOP * 256 + ORDER] = function(b)
+  emit("order", { ok = b:get() == 1, item = b:getInt(), order = b:getString(), price = b:getInt(),
+                  why = b:getString() })
+end
 readers[SHOP * 256 + BUY] = function(b)
   emit("bought", { ok = b:get() == 1, item = b:getInt(), count = b:getInt(), hp = b:getInt(), attack = b:getInt(),
                    why = b:getString() })
@@ -209,22 +217,22 @@ readers[ERROR * 256 + 1] = function(b) emit("refused", b:get(), b:get(), b:getSt
 
 -- The game server.
 KELGC2USProtocolDispather = {
-  GS_InitFail = function() lost("the game server's connection could not start") end,
+  GS_InitFail = function() lost("online_gs_init") end,
   GS_ConnectFail = function()
     if Online.state == "connecting" then
-      set_state("offline", "the game server cannot be reached")
+      set_state("offline", "online_gs_unreachable")
     else
-      lost("the game server cannot be reached")
+      lost("online_gs_unreachable")
     end
   end,
   GS_LoginFail = function()
     if Online.state == "connecting" then
-      set_state("offline", "the game server refused the login")
+      set_state("offline", "online_gs_refused")
     else
-      lost("the game server refused the login")
+      lost("online_gs_refused")
     end
   end,
-  GS_DisConnect = function(_, reason) lost("connection lost") end,
+  GS_DisConnect = function(_, reason) lost("online_lost") end,
   GS_LoginSuccess = function() set_state("online") end,
   ReciveMessage = function(_, buf)
     local main, sub = buf:get(), buf:get()

@@ -5,45 +5,45 @@
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
-local LanguageHelper = host.LanguageHelper
-local Lang = host.ZORVLanguage
+local Texts = require("game.texts")
 local sdk = host.UniversalSDK.Instance
 
+-- The bound labels of the open panels take the new language's texts (game.texts shows them again).
 local function switch_language()
-  local now = LanguageHelper.GetLanguageType()
-  LanguageHelper.SwitchLanguage(now == Lang.zh_CN and Lang.en_US or Lang.zh_CN)
-  -- Reopened, the panel's bound labels are enabled again and take the new language's texts.
-  K4.UIPanelManager.Instance:Close("AboutPanel")
-  K4.UIPanelManager.Instance:Open("AboutPanel", "")
+  Texts.Switch(Texts.Next())
 end
 
-local function fit(text, width)
-  if #text > width then return text:sub(1, width - 1) .. "~" end
-  return text
-end
+local fit = Texts.Fit
 
 local function show_device()
-  local first = "Device: " .. sdk:GetOS() .. ", " .. sdk:GetDeviceModel()
-  local second = "Screen " .. sdk:GetSceenResolution() .. ", " .. sdk:GetLanguage() .. "-" .. sdk:GetCountry() ..
-                 ", id " .. sdk:GetUniqueCode():sub(1, 8)
+  local first = Texts.Get("about_device", sdk:GetOS(), sdk:GetDeviceModel())
+  local second = Texts.Get("about_screen", sdk:GetSceenResolution(), sdk:GetLanguage() .. "-" .. sdk:GetCountry(),
+                           sdk:GetUniqueCode():sub(1, 8))
   deviceText.text = fit(first, 46) .. "\n" .. fit(second, 46)
 end
 
 local function sign_in()
-  signInText.text = "signing in..."
+  signInText.text = Texts.Get("about_signing_in")
   sdk:GoogleSignIn(function(ok, payload)
     if ok then
       local id = payload:match('"id":"([^"]*)"') or "?"
-      signInText.text = fit("signed in as " .. id, 28)
+      signInText.text = fit(Texts.Get("about_signed_in", id), 28)
     else
-      signInText.text = fit("failed: " .. tostring(payload), 28)
+      signInText.text = fit(Texts.Get("about_sign_in_failed", tostring(payload)), 28)
     end
   end)
 end
 
+local stop_texts
+
 function Init()
   languageButton.onClick:AddListener(switch_language)
   signInButton.onClick:AddListener(sign_in)
+  stop_texts = Texts.Listen(show_device)
+end
+
+function OnDestroy()
+  stop_texts()
 end
 
 function OnPrepareOpen(json)

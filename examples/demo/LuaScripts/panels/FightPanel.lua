@@ -7,6 +7,7 @@ local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 local Online = require("game.online")
+local Texts = require("game.texts")
 
 local showing = false
 local enemy, kind = 0, "enemy"
@@ -15,7 +16,7 @@ local busy = false    -- a round is asked for or plays
 local ended = false   -- the fight is over; the map comes back when the last animation ends
 
 local function show(line)
-  status.text = string.format("You %d/%d    The %s %d/%d    %s", hp, max_hp, kind, enemy_hp, enemy_max_hp, line or "")
+  status.text = Texts.Get("fight_status", hp, max_hp, Texts.Get("enemy." .. kind), enemy_hp, enemy_max_hp, line or "")
 end
 
 local function back_to_map()
@@ -26,10 +27,10 @@ end
 local function finish(r)
   if r.outcome == "won" then
     K4.Log.I("FightPanel: won against enemy {0}, {1} gold", enemy, r.gold_won)
-    show("You won " .. r.gold_won .. " gold!")
+    show(Texts.Get("fight_won", r.gold_won))
   else
     K4.Log.I("FightPanel: lost against enemy {0}", enemy)
-    show("You were beaten: back to the start")
+    show(Texts.Get("fight_lost"))
   end
   ended = true
   K4.CoroutineEx.Start(function()
@@ -40,14 +41,14 @@ end
 
 local function play_round(r)
   K4.Log.I("FightPanel: round: dealt {0}, taken {1}, {2}", r.dealt, r.taken, r.outcome)
-  local line = "You hit for " .. r.dealt .. (r.critical and " (critical!)" or "")
+  local line = Texts.Get("fight_hit", r.dealt) .. (r.critical and Texts.Get("fight_critical") or "")
   fight:PlayerAtk(function()
     enemy_hp = r.enemy_hp
     if r.taken > 0 then
       fight:EnemyAtk(function()
         hp = r.hp
         busy = false
-        if r.outcome ~= "going" then finish(r) else show(line .. ", it hits back for " .. r.taken) end
+        if r.outcome ~= "going" then finish(r) else show(line .. Texts.Get("fight_hits_back", r.taken)) end
       end, function() end)
     else
       busy = false
@@ -60,7 +61,7 @@ end
 local function attack()
   if busy or ended or not showing then return end
   busy = Online.Attack()
-  if not busy then show("Not connected") end
+  if not busy then show(Texts.Get("fight_not_connected")) end
 end
 
 local function flee()
@@ -78,7 +79,7 @@ local function on_fight(f)
   end
   kind, hp, max_hp, enemy_hp, enemy_max_hp = f.kind, f.hp, f.max_hp, f.enemy_hp, f.enemy_max_hp
   K4.Log.I("FightPanel: fighting enemy {0} ({1})", enemy, kind)
-  show("A: attack   F: flee")
+  show(Texts.Get("fight_ready"))
 end
 
 local function on_attack(r)

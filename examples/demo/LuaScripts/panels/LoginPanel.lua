@@ -6,20 +6,26 @@ local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 local Online = require("game.online")
+local Texts = require("game.texts")
 
 local ACCOUNT, PASSWORD = "demo", "demo"
 local STATE_TEXT = {
-  connecting = "Logging in...",
-  online = "Logged in",
-  lost = "Connection lost, trying again...",
+  connecting = "login_connecting",
+  online = "login_online",
+  lost = "login_lost",
 }
 
 local showing = false
 
 local function on_state(state, why)
   if not showing then return end
-  local text = STATE_TEXT[state] or (why and ("Not logged in: " .. why)) or "Not logged in"
-  statusText.text = text
+  if STATE_TEXT[state] then
+    statusText.text = Texts.Get(STATE_TEXT[state])
+  elseif why then
+    statusText.text = Texts.Get("login_failed", Texts.Get(why))
+  else
+    statusText.text = Texts.Get("login_not")
+  end
   if state == "online" then
     K4.UIPanelManager.Instance:Close("LoginPanel")
     K4.UIPanelManager.Instance:Open("MapPanel", "")
@@ -36,6 +42,14 @@ local function log_in_typed()
   log_in(accountField.text, passwordField.text)
 end
 
+-- Return in an entry logs in through the entry's submit, which comes once the entry has applied
+-- every key typed before it; this panel's own Return is for when no entry has the keys.
+local submitted = false
+local function submit()
+  submitted = true
+  log_in_typed()
+end
+
 -- An entry that has the keys takes the letters; they are no commands then.
 local function typing()
   local events = host.engine.EventSystem.current
@@ -43,10 +57,10 @@ local function typing()
 end
 
 local function sign_in()
-  statusText.text = "Platform sign-in..."
+  statusText.text = Texts.Get("login_platform")
   host.UniversalSDK.Instance:GoogleSignIn(function(ok, payload)
     if not ok then
-      statusText.text = "Platform sign-in failed: " .. tostring(payload)
+      statusText.text = Texts.Get("login_platform_failed", tostring(payload))
       return
     end
     local id, token = payload:match('"id":"([^"]*)"'), payload:match('"idToken":"([^"]*)"')
@@ -58,6 +72,8 @@ local stop_listening
 
 function Init()
   loginButton.onClick:AddListener(log_in_typed)
+  accountField.onSubmit:AddListener(submit)
+  passwordField.onSubmit:AddListener(submit)
   signInButton.onClick:AddListener(sign_in)
   stop_listening = Online.Listen({ state = on_state })
 end
@@ -70,11 +86,16 @@ function OnPrepareOpen(json)
 end
 
 function Update()
-  if Input.GetKeyDown(Key.Return) then
+  if typing() then return end
+  if Input.GetKeyDown(Key.Return) and not submitted then
     log_in_typed()
-  elseif not typing() and Input.GetKeyDown(Key.P) then
+  elseif Input.GetKeyDown(Key.P) then
     sign_in()
   end
+end
+
+function LateUpdate()
+  submitted = false
 end
 
 function OnPrepareClose()

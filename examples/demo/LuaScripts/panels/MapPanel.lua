@@ -1,14 +1,16 @@
 -- The map screen, played on the game server: the map is the scene ascii/b_scenes/1 (walls for
--- host.AStar, enemy cells); a click on a floor cell walks the marker "@" there along the path the
--- finder gives, one step at a time, each step sent to the server and taken only when it agrees.
--- Walking next to an enemy starts a fight. S opens the shop, Esc goes back to the title.
--- Injected from the template: "map", "mapButton", "status". With kel run --debug-lines the rest of
+-- host.AStar, enemy cells); a click on a cell of the map (its ASCIICellClick reports the cell
+-- pressed) walks the marker "@" there along the path the finder gives, one step at a time, each
+-- step sent to the server and taken only when it agrees. Walking next to an enemy starts a fight.
+-- S opens the shop, O the settings, Esc goes back to the title.
+-- Injected from the template: "map", "mapCells", "status". With kel run --debug-lines the rest of
 -- the walk is drawn as debug lines, with a triangle at its end.
 local K4 = host.K4Engine
 local Vector2 = host.engine.Vector2
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
 local Online = require("game.online")
+local Texts = require("game.texts")
 
 local STEP_FRAMES = 3
 local ENEMY_MARKERS = { "map_enemy_1", "map_enemy_2", "map_enemy_3" }
@@ -20,8 +22,13 @@ local x, y = 0, 0
 local path, next_step, wait, awaiting = nil, 0, 0, false
 local player = { hp = 0, max_hp = 0, gold = 0 }
 
-local function show_status(text)
-  status.text = string.format("HP %d/%d  Gold %d   %s", player.hp, player.max_hp, player.gold, text)
+-- The status line: the player, then a text of the language table (kept, so a language switch
+-- shows it again in the new language).
+local shown = { "map_entering" }
+local function show_status(key, ...)
+  shown = table.pack(key, ...)
+  status.text = Texts.Get("map_status", player.hp, player.max_hp, player.gold,
+                          Texts.Get(table.unpack(shown, 1, shown.n)))
 end
 
 local function place()
@@ -44,7 +51,8 @@ end
 -- Keys and clicks are the map's only while no panel is in front of it.
 local function covered()
   local panels = K4.UIPanelManager.Instance
-  return panels:IsOpen("FightPanel") or panels:IsOpen("ShopPanel") or panels:IsOpen("ReconnectPanel")
+  return panels:IsOpen("FightPanel") or panels:IsOpen("ShopPanel") or panels:IsOpen("ReconnectPanel") or
+         panels:IsOpen("SettingsPanel")
 end
 
 local function walk_to(column, row)
@@ -52,19 +60,17 @@ local function walk_to(column, row)
   finder:FindingPath(Vector2(x, y), Vector2(column, row))
   path, next_step, wait = finder:GetPath(), 0, STEP_FRAMES
   if path.Count == 0 then
-    show_status("No way to " .. column .. "," .. row)
+    show_status("map_no_way", column, row)
     path = nil
   else
     K4.Log.I("MapPanel: walking to {0},{1}: {2} steps", column, row, path.Count)
-    show_status("Walking to " .. column .. "," .. row .. ": " .. path.Count .. " steps")
+    show_status("map_walking", column, row, path.Count)
   end
 end
 
-local function on_click()
+local function on_cell_click(cell)
   if covered() then return end
-  local p = Input.mousePosition
-  local inside, column, row = map:ScreenPointToCell(Vector2(p.x, p.y))
-  if inside then walk_to(column, row) end
+  walk_to(math.floor(cell.x), math.floor(cell.y))
 end
 
 local function on_world(w)
@@ -78,7 +84,7 @@ local function on_world(w)
     -- Back in after a lost connection, mid-fight: the fight goes on.
     K4.UIPanelManager.Instance:Open("FightPanel", '{"enemy":' .. w.fight_enemy .. '}')
   else
-    show_status("Click a cell to walk   S: shop")
+    show_status("map_ready")
   end
 end
 
@@ -89,7 +95,7 @@ local function on_moved(ok, nx, ny)
   if not ok then path = nil end
   if path and next_step == path.Count then
     K4.Log.I("MapPanel: arrived at {0},{1}", x, y)
-    show_status("Arrived at " .. x .. "," .. y)
+    show_status("map_arrived", x, y)
     path = nil
   end
 end
@@ -105,19 +111,20 @@ local function on_state(state)
   if state == "online" then Online.Enter() end
 end
 
-local stop_listening
+local stop_listening, stop_texts
 
 function Init()
   scene = host.ASCIIScene.LoadSync(1)
   finder:Init(scene.obstacle, scene.yAmount, scene.xAmount)
-  mapButton.onClick:AddListener(on_click)
+  mapCells.onCellClick:AddListener(on_cell_click)
   stop_listening = Online.Listen({ world = on_world, moved = on_moved, enemy_near = on_enemy_near, state = on_state })
+  stop_texts = Texts.Listen(function() show_status(table.unpack(shown, 1, shown.n)) end)
 end
 
 function OnPrepareOpen(json)
   showing = true
   path, awaiting = nil, false
-  show_status("Entering the cave...")
+  show_status("map_entering")
   Online.Enter()
 end
 
@@ -127,6 +134,7 @@ end
 
 function OnDestroy()
   stop_listening()
+  stop_texts()
 end
 
 -- The centre of a map cell in UI world units (where debug lines are drawn).
@@ -153,6 +161,10 @@ end
 function Update()
   if not covered() and Input.GetKeyDown(Key.S) then
     K4.UIPanelManager.Instance:Open("ShopPanel", "")
+    return
+  end
+  if not covered() and Input.GetKeyDown(Key.O) then
+    K4.UIPanelManager.Instance:Open("SettingsPanel", '{"from":"map"}')
     return
   end
   if not path or next_step >= path.Count then return end

@@ -1,28 +1,28 @@
--- The title screen, with its tune. Enter opens the login, which leads to the map once the servers let
--- the player in; A (or a click) the about panel, W the widgets; R restarts; Q quits. Injected: aboutButton, footer.
+-- The title screen and its tune (injected: aboutButton, footer). Enter opens the login, which leads to the
+-- map once the servers let the player in; O the settings, A (or a click) the about, W the widgets; R restarts; Q quits.
 local K4 = host.K4Engine
 local Input = host.engine.Input
 local Key = host.engine.KeyCode
-
-local FOOTER = "Enter: log in   A: about   W: widgets   Esc: back   R: restart   Q: quit"
+local Texts = require("game.texts")
+local Settings = require("game.settings")
 local first_frame = true
 
 local function open_about()
   K4.UIPanelManager.Instance:Open("AboutPanel", '{"from":"title"}')
 end
-
+local stop_texts
 function Init()
   aboutButton.onClick:AddListener(open_about)
   -- a K4Button: its click sound comes through the table K4Button (global/buttons)
-  footer.text = FOOTER
+  footer.text = Texts.Get("title_footer")
+  stop_texts = Texts.Listen(function() footer.text = Texts.Get("title_footer") end)
 end
+function OnPrepareOpen(json) footer.text = Texts.Get("title_footer") end
+function OnDestroy() stop_texts() end
 
-function OnPrepareOpen(json)
-  footer.text = FOOTER
-end
 -- The panels that open in front of the title; while one is open, its keys are its own.
 local IN_FRONT = { "LoginPanel", "AboutPanel", "MapPanel", "FightPanel", "ShopPanel", "WidgetsPanel",
-                   "ReconnectPanel" }
+                   "ReconnectPanel", "SettingsPanel" }
 
 local function covered()
   local panels = K4.UIPanelManager.Instance
@@ -41,6 +41,9 @@ function Update()
   elseif Input.GetKeyDown(Key.A) then
     K4Button:OnClick(100)
     open_about()
+  elseif Input.GetKeyDown(Key.O) then
+    K4Button:OnClick(100)
+    K4.UIPanelManager.Instance:Open("SettingsPanel", '{"from":"title"}')
   elseif Input.GetKeyDown(Key.W) then
     K4.UIPanelManager.Instance:Open("WidgetsPanel", "")
   elseif Input.GetKeyDown(Key.G) then K4.UIPanelManager.Instance:Open("WormPanel", "")  -- the skinned worm
@@ -60,7 +63,7 @@ end
 
 -- The back key reaches the title only when nothing is in front of it.
 function OnBackKeyPressed()
-  footer.text = "Press Q to quit"
+  footer.text = Texts.Get("title_press_q")
 end
 
 -- Sound, through the sound player (made by the main component when it starts, after this panel
@@ -86,16 +89,17 @@ local function load_clip(address)
 end
 
 -- The tune starts in the first frame that has a sound player, faded in from silence over two
--- seconds; after a restart the tune already playing goes on.
+-- seconds to the player's music volume; after a restart the tune already playing goes on.
 function start_music()
   local player = sound_player()
   if music_started or not player then return end
   music_started = true
+  Settings.Apply()
   local tune = load_clip("Sounds/b_music/title.ogg")
   if not tune then return end
   if player.audioMusicSource.isPlaying and player:GetLastBackgroundMusicID() == TITLE_ID then return end
   player:PlayBackgroundMusicWithClip(TITLE_ID, MUSIC, tune)
-  player:SetSoundVolumeByTime(0, 0.8, 2)
+  player:SetSoundVolumeByTime(0, Settings.MusicVolume(), 2)
 end
 
 -- A text entry in front has the keys: letters typed there are no commands.

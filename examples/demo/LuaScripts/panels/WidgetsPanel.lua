@@ -4,14 +4,15 @@
 -- in as many row objects as fit in the view plus two, recycled while the wheel scrolls it.
 -- "nameField", "pinField", "greeting" and "list" are injected from the template.
 local K4 = host.K4Engine
+local Texts = require("game.texts")
 
 local function greet()
   local name = nameField.text
   local pin = pinField.length
   if name == "" then
-    greeting.text = pin > 0 and ("PIN of " .. pin .. " characters, no name yet") or ""
+    greeting.text = pin > 0 and Texts.Get("widgets_pin_only", pin) or ""
   else
-    greeting.text = "Hello, " .. name .. (pin > 0 and (" (PIN of " .. pin .. " characters)") or "")
+    greeting.text = Texts.Get("widgets_hello", name) .. (pin > 0 and Texts.Get("widgets_pin", pin) or "")
   end
 end
 
