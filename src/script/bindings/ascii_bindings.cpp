@@ -180,9 +180,13 @@ void bind_pictures(Binder& b) {
               });
 
   // cells.onCellClick:AddListener(function(cell) walk_to(cell.x, cell.y) end)
-  b.Class<ASCIICellClick, engine::Behaviour>("ASCIICellClick").property("onCellClick", [](ASCIICellClick& c) {
-    return EventHandle<engine::Vector2>(c, c.onCellClick());
-  });
+  b.Class<ASCIICellClick, engine::Behaviour>(
+       "ASCIICellClick",
+       "Reports a press and release on one cell of its object's ASCII picture as that cell (a map's clicks).")
+      .property("onCellClick",
+                "Listeners called with the clicked cell as a Vector2 (x the column, y the row from the top, as "
+                "ScreenPointToCell gives them); a press that ends on another cell reports nothing.",
+                [](ASCIICellClick& c) { return EventHandle<engine::Vector2>(c, c.onCellClick()); });
 
   using U = UIASCIIObject;
   b.Class<U, ASCIIRenderer>(
