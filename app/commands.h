@@ -22,5 +22,6 @@ int new_command(std::span<const std::string_view> args);
 int lang_command(std::span<const std::string_view> args);
 int actors_command(std::span<const std::string_view> args);
 int anim_command(std::span<const std::string_view> args);
+int api_command(std::span<const std::string_view> args);
 
 }  // namespace kel::app

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  lang build|check ...    build the language database, check a game's texts\n"
     "  actors ...              build and inspect actor tables\n"
     "  anim bake MODEL.gltf -o DIR  bake a skinned model's animations for GPU skinning\n"
+    "  api [--markdown|--luals] the script API reference (host.* types), from the bindings\n"
     "\n"
     "options:\n"
     "  -h, --help              show this help and exit\n"

@@ -35,6 +35,7 @@
 #include "script/bridge/script_budget.h"
 #include "shell/config/game_config.h"
 #include "shell/re_entrance.h"
+#include "shell/setup/content_reload.h"
 #include "shell/setup/host_setup.h"
 
 namespace kel::app {
@@ -64,7 +65,8 @@ constexpr const char* kRunUsage =
     "  --data DIR            the writable data folder (default: the user's data folder + the game)\n"
     "  --dev                 development run: scripts come from the package's plain LuaScripts/ files\n"
     "                        (the source tree's, for a source tree), and a script saved while the game\n"
-    "                        runs is reloaded into it, its state kept\n"
+    "                        runs is reloaded into it, its state kept; for a source tree, a saved\n"
+    "                        prefab, art or language file re-packs it and re-enters the game\n"
     "  --screenshot FILE     after the last frame, write the screen to FILE (.txt, .ansi or .png)\n"
     "  --input FILE          feed timed input from FILE, one event a line, e.g.\n"
     "                          frame 3 key F2        press and release a key\n"
@@ -493,6 +495,13 @@ int run_command(std::span<const std::string_view> args) {
   start_audio(o.audio, screen.terminal != nullptr, runtime);
   engine::DebugLines::of(runtime).set_shown(o.debug_lines);
   install_platform_options(runtime, platform);
+  if (o.dev && !o.source.empty()) {
+    // A changed prefab, art or language file: re-packed and re-entered.
+    kel::setup::InstallContentReload(runtime, o.source, [source = o.source] {
+      const SourcePack packed = pack_for_run(source, /*check_scripts=*/false);
+      return packed.package.empty() ? packed.error : std::string();
+    });
+  }
   if (!engine::scene_manager(runtime).LoadScene(scene)) {
     screen.terminal.reset();
     screen.held.reset();

@@ -8,6 +8,7 @@
 #include "engine/base/files.h"
 #include "engine/base/md5.h"
 #include "pack/packer.h"
+#include "pack/staged_pack.h"
 
 namespace kel::app {
 
@@ -65,7 +66,9 @@ SourcePack pack_for_run(const std::string& source, bool check_scripts) {
     fs::remove(stamp, ec);  // a pack that fails half way leaves no stamp claiming it is current
     pack::PackOptions options{source, package.string(), std::nullopt, {}};
     options.check_scripts = check_scripts;
-    pack::pack(options);
+    // Built beside the package and swapped in: a failed re-pack under --dev leaves the running
+    // game its package.
+    pack::pack_replacing(options);
     std::ofstream(stamp) << now;
   } catch (const std::exception& e) {
     return {"", e.what(), false};

@@ -19,6 +19,7 @@ struct SourcePack {
 
 // `check_scripts`: refuse a tree whose scripts do not compile (off for --dev runs, which show the
 // error on screen and reload the script once it is fixed).
+// A failed pack leaves the cached package as it was.
 SourcePack pack_for_run(const std::string& source, bool check_scripts);
 
 }  // namespace kel::app

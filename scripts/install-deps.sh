@@ -6,7 +6,8 @@ set -euo pipefail
 
 required=(
   build-essential cmake ninja-build pkg-config ccache
-  liblua5.4-dev
+  # lua5.4 for luac5.4: a test checks that kel api --luals writes a file Lua parses
+  liblua5.4-dev lua5.4
   libsqlite3-dev
   flatbuffers-compiler libflatbuffers-dev
   nlohmann-json3-dev

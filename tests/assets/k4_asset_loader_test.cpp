@@ -190,6 +190,10 @@ TEST_F(AssetLoaderTest, ACallbackOfALoadCollectedBeforeItFinishesGetsNothing) {
   frames_until([&] { return bundle_loader->IsDone(); });
   // What the collected loader made on the way is let go at once: no bundle stays open.
   EXPECT_FALSE(bundle_loader->ab());
+  // A file still opening when its loader gave up is closed when that open completes: let the
+  // background work finish and the frame deliver the completions before looking.
+  engine::AssetBundle::FinishBackgroundWork();
+  frame();
   K4Loader::ForceDisposeUnused();  // the dependency it released
   EXPECT_EQ(K4Loader::CachedCount(), 0u);
   EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());

@@ -61,6 +61,9 @@ TEST_F(ShapedImageBindings, ACustomImageTakesItsHitAreaFromAColliderTheScriptSha
     local collider = shape:AddComponent(host.engine.PolygonCollider2D)
     collider.points = {host.engine.Vector2(0, 0), host.engine.Vector2(20, 0), host.engine.Vector2(0, 20)}
     assert(collider.pathCount == 1)
+    local outline = collider.points
+    assert(#outline == 3 and outline.Length == 3 and outline[1].x == 20 and outline[2].y == 20)
+    assert(collider:GetPath(0)[1].x == 20 and #collider:GetPath(5) == 0)
     -- the rectangle's pivot is its lower-left corner, at screen (10, 0): screen (15, 5) is local
     -- (5, 5), inside; screen (25, 15) is local (15, 15), outside
     assert(collider:OverlapPoint(host.engine.Vector2(15, 5)))
@@ -73,6 +76,9 @@ TEST_F(ShapedImageBindings, ACustomImageTakesItsHitAreaFromAColliderTheScriptSha
   RunLua(env, "shape:AddComponent(host.Empty4Raycast):SetVerticesDirty()");
   const std::string err = LuaError(env, "shape:GetComponent(host.engine.PolygonCollider2D):SetPath(3, {})");
   EXPECT_NE(err.find("no such path"), std::string::npos) << err;
+  const std::string copy =
+      LuaError(env, "shape:GetComponent(host.engine.PolygonCollider2D).points[0] = host.engine.Vector2(1, 1)");
+  EXPECT_NE(copy.find("set the whole path"), std::string::npos) << copy;
 }
 
 }  // namespace

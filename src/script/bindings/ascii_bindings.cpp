@@ -106,73 +106,129 @@ void check_index(const std::vector<E>& v, int64_t i) {
 
 void bind_controller(Binder& b) {
   using C = ASCIIMotionController;
-  b.Class<C>("ASCIIMotionController")
-      .constructor([] { return std::make_shared<C>(); })
-      .method("Init", [](C& c, std::string_view name) { c.Init(name); })
-      .method<&C::PlayWithIndex>("PlayWithIndex")
-      .method<&C::PlayWithName>("PlayWithName")
-      .method<&C::Hited>("Hited")
-      .method<&C::SetPosition>("SetPosition")
-      .method<&C::SetX>("SetX")
-      .method<&C::SetY>("SetY")
-      .method<&C::GetX>("GetX")
-      .method<&C::GetY>("GetY")
-      .property("Loop", &C::Loop, &C::SetLoop)
-      .property("resName", [](const C& c) { return c.resName(); })
-      .method("AddEventListener", [](C& c, LuaFunction fn, lua_State* L) { c.AddEventListener(event_listener(L, fn)); })
+  b.Class<C>("ASCIIMotionController",
+             "Plays the clips of one motion (an ASCII animation) frame by frame, with frame events, hit shakes and "
+             "fake attacks.")
+      .constructor("A controller with no motion loaded.", [] { return std::make_shared<C>(); })
+      .method("Init",
+              {"Loads the motion of that name (ascii/b_motions/NAME.bytes) and clears both listener lists; nothing "
+               "plays when it cannot be loaded.",
+               "name"},
+              [](C& c, std::string_view name) { c.Init(name); })
+      .method<&C::PlayWithIndex>(
+          "PlayWithIndex",
+          {"Plays the clip with that index from its first frame; an index outside the motion changes nothing.",
+           "index"})
+      .method<&C::PlayWithName>("PlayWithName", {"Plays the first clip of that name; without one, \"Atk\" starts a "
+                                                 "fake attack and other names change nothing.",
+                                                 "name"})
+      .method<&C::Hited>("Hited", "Starts a hit shake: a few frames of sideways shaking and blinking.")
+      .method<&C::SetPosition>("SetPosition", {"Moves the picture to that column and row.", "x, y"})
+      .method<&C::SetX>("SetX", {"Moves the picture to that column.", "x"})
+      .method<&C::SetY>("SetY", {"Moves the picture to that row.", "y"})
+      .method<&C::GetX>("GetX", "The picture's column.")
+      .method<&C::GetY>("GetY", "The picture's row.")
+      .property("Loop", "Whether the clip starts again at its end instead of stopping on its last frame.", &C::Loop,
+                &C::SetLoop)
+      .property("resName", "The name of the loaded motion.", [](const C& c) { return c.resName(); })
+      .method("AddEventListener",
+              {"Adds a listener for the frame events: f(eventType, value), eventType an E_EventType; the same function "
+               "is added once.",
+               "listener: fun(eventType: integer, value: integer)"},
+              [](C& c, LuaFunction fn, lua_State* L) { c.AddEventListener(event_listener(L, fn)); })
       .method("RemoveEventListener",
+              {"Removes a frame-event listener added with AddEventListener.",
+               "listener: fun(eventType: integer, value: integer)"},
               [](C& c, LuaFunction fn, lua_State* L) { c.RemoveEventListener(event_listener(L, fn)); })
       .method("AddMotionEndListener",
+              {"Adds a listener called when a clip that does not loop has played its last frame; the same function is "
+               "added once.",
+               "listener: fun()"},
               [](C& c, LuaFunction fn, lua_State* L) { c.AddMotionEndListener(end_listener(L, fn)); })
       .method("RemoveMotionEndListener",
+              {"Removes a clip-end listener added with AddMotionEndListener.", "listener: fun()"},
               [](C& c, LuaFunction fn, lua_State* L) { c.RemoveMotionEndListener(end_listener(L, fn)); })
-      .method<&C::RemoveAllListeners>("RemoveAllListeners")
-      .method<&C::Dispose>("Dispose");
+      .method<&C::RemoveAllListeners>("RemoveAllListeners", "Removes every frame-event and clip-end listener.")
+      .method<&C::Dispose>("Dispose", "Drops the motion, the clip and every listener; Init can load a motion again.");
 }
 
 void bind_pictures(Binder& b) {
-  b.Class<ASCIIRenderer, engine::Behaviour>("ASCIIRenderer")
-      .property("xAmount", [](const ASCIIRenderer& r) { return r.xAmount; })
-      .property("yAmount", [](const ASCIIRenderer& r) { return r.yAmount; })
-      .property("tmp", [](const ASCIIRenderer& r) { return r.tmp.get(); })
+  b.Class<ASCIIRenderer, engine::Behaviour>(
+       "ASCIIRenderer", "Draws the motion controllers it holds into its text label's grid of glyphs every frame.")
+      .property("xAmount", "The grid's width in columns.", [](const ASCIIRenderer& r) { return r.xAmount; })
+      .property("yAmount", "The grid's height in rows.", [](const ASCIIRenderer& r) { return r.yAmount; })
+      .property("tmp", "The text label the grid is drawn into.", [](const ASCIIRenderer& r) { return r.tmp.get(); })
       // Checked here: a script's cell outside the grid is an error, not a write past the template.
       .method("SetGridElement",
+              {"Sets the glyph (a character code) and the six colour indices of one cell; a cell outside the grid is "
+               "an error.",
+               "x, y, glyph, c1, c2, c3, c4, c5, c6"},
               [](ASCIIRenderer& r, int32_t x, int32_t y, int32_t val, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
                  int32_t c5, int32_t c6) {
                 check_cell(r, x, y);
                 r.SetGridElement(x, y, val, c1, c2, c3, c4, c5, c6);
               })
       // local inside, column, row = renderer:ScreenPointToCell(eventData.position)
-      .method("ScreenPointToCell", [](ASCIIRenderer& r, engine::Vector2 point) {
-        int32_t column = 0, row = 0;
-        const bool inside = r.ScreenPointToCell(point, column, row);
-        return std::tuple<bool, int32_t, int32_t>(inside, column, row);
-      });
+      .method("ScreenPointToCell",
+              {"The grid cell under a screen point: whether it is inside the grid, then its column and row.", "point"},
+              [](ASCIIRenderer& r, engine::Vector2 point) {
+                int32_t column = 0, row = 0;
+                const bool inside = r.ScreenPointToCell(point, column, row);
+                return std::tuple<bool, int32_t, int32_t>(inside, column, row);
+              });
 
   using U = UIASCIIObject;
-  b.Class<U, ASCIIRenderer>("UIASCIIObject")
+  b.Class<U, ASCIIRenderer>(
+       "UIASCIIObject",
+       "An ASCII picture in a panel: plays named motions into its grid, each through its own controller.")
       .property(
-          "resName", [](const U& u) { return u.resName; },
+          "resName", "The motions loaded when the picture starts (names under ascii/b_motions).",
+          [](const U& u) { return u.resName; },
           [](U& u, std::vector<std::string> names) { u.resName = std::move(names); })
-      .field<&U::loop>("loop")
-      .method("Load", [](U& u, std::string_view name) { return u.Load(name); })
-      .method("UnLoad", [](U& u, std::string_view name) { u.UnLoad(name); })
-      .method("PlayWithName",
+      .field<&U::loop>("loop", "Whether the motions loaded at start loop.")
+      .method("Load",
+              {"Loads a motion into a new controller playing its first clip, drawn above the others; returns the "
+               "controller.",
+               "name"},
+              [](U& u, std::string_view name) { return u.Load(name); })
+      .method("UnLoad", {"Removes the last controller of that motion (it is not disposed).", "name"},
+              [](U& u, std::string_view name) { u.UnLoad(name); })
+      .method("PlayWithName", {"Plays a clip of the controller of a loaded motion.", "name, motionName"},
               [](U& u, std::string_view rName, std::string_view motionName) { u.PlayWithName(rName, motionName); })
-      .method("AddEventListener", [](U& u, std::string_view rName, LuaFunction fn,
-                                     lua_State* L) { u.AddEventListener(rName, event_listener(L, fn)); })
-      .method("RemoveEventListener", [](U& u, std::string_view rName, LuaFunction fn,
-                                        lua_State* L) { u.RemoveEventListener(rName, event_listener(L, fn)); })
-      .method("AddMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn,
-                                         lua_State* L) { u.AddMotionEndListener(rName, end_listener(L, fn)); })
-      .method("RemoveMotionEndListener", [](U& u, std::string_view rName, LuaFunction fn,
-                                            lua_State* L) { u.RemoveMotionEndListener(rName, end_listener(L, fn)); })
-      .method("SetLoop", [](U& u, std::string_view rName, bool loop) { u.SetLoop(rName, loop); })
-      .method("ClearAllListeners", [](U& u, std::string_view rName) { u.ClearAllListeners(rName); })
-      .method("SetX", [](U& u, std::string_view rName, int32_t x) { u.SetX(rName, x); })
-      .method("SetY", [](U& u, std::string_view rName, int32_t y) { u.SetY(rName, y); })
-      .method("GetX", [](const U& u, std::string_view rName) { return u.GetX(rName); })
-      .method("GetY", [](const U& u, std::string_view rName) { return u.GetY(rName); });
+      .method("AddEventListener",
+              {"Adds a frame-event listener, f(eventType, value), to the controller of a loaded motion.",
+               "name: string, listener: fun(eventType: integer, value: integer)"},
+              [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+                u.AddEventListener(rName, event_listener(L, fn));
+              })
+      .method("RemoveEventListener",
+              {"Removes a frame-event listener from the controller of a loaded motion.",
+               "name: string, listener: fun(eventType: integer, value: integer)"},
+              [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+                u.RemoveEventListener(rName, event_listener(L, fn));
+              })
+      .method("AddMotionEndListener",
+              {"Adds a clip-end listener, f(), to the controller of a loaded motion.", "name: string, listener: fun()"},
+              [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+                u.AddMotionEndListener(rName, end_listener(L, fn));
+              })
+      .method("RemoveMotionEndListener",
+              {"Removes a clip-end listener from the controller of a loaded motion.", "name: string, listener: fun()"},
+              [](U& u, std::string_view rName, LuaFunction fn, lua_State* L) {
+                u.RemoveMotionEndListener(rName, end_listener(L, fn));
+              })
+      .method("SetLoop", {"Sets whether the clips of a loaded motion loop.", "name, loop"},
+              [](U& u, std::string_view rName, bool loop) { u.SetLoop(rName, loop); })
+      .method("ClearAllListeners", {"Removes every listener of the controller of a loaded motion.", "name"},
+              [](U& u, std::string_view rName) { u.ClearAllListeners(rName); })
+      .method("SetX", {"Moves a loaded motion to that column.", "name, x"},
+              [](U& u, std::string_view rName, int32_t x) { u.SetX(rName, x); })
+      .method("SetY", {"Moves a loaded motion to that row.", "name, y"},
+              [](U& u, std::string_view rName, int32_t y) { u.SetY(rName, y); })
+      .method("GetX", {"The column of a loaded motion; 0 when none has that name.", "name"},
+              [](const U& u, std::string_view rName) { return u.GetX(rName); })
+      .method("GetY", {"The row of a loaded motion; 0 when none has that name.", "name"},
+              [](const U& u, std::string_view rName) { return u.GetY(rName); });
 }
 
 // The scene at stack index 1 (the object a property is read on), sharing its ownership.
@@ -189,9 +245,14 @@ int32_t checked_cell(int64_t v) {
 }
 
 void bind_scene_arrays(Binder& b) {
-  b.Class<SceneObstacle>("ASCIIScene.ObstacleMap")
-      .property("Length", [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); })
+  b.Class<SceneObstacle>(
+       "ASCIIScene.ObstacleMap",
+       "A scene's obstacle grid as columns, indexed from 0, over the scene's own data: a write changes the scene.")
+      .property("Length", "The number of columns.",
+                [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); })
       .indexer(
+          "The column at an index from 0, over the scene's data; assigning a table of integers replaces it; an index "
+          "outside is an error.",
           [](const SceneObstacle& a, int64_t i) {
             check_index(a.columns(), i);
             return std::make_shared<SceneObstacleColumn>(SceneObstacleColumn{a.scene, static_cast<size_t>(i)});
@@ -200,10 +261,15 @@ void bind_scene_arrays(Binder& b) {
             check_index(a.columns(), i);
             a.columns()[static_cast<size_t>(i)] = std::move(column);
           })
-      .meta("__len", [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); });
-  b.Class<SceneObstacleColumn>("ASCIIScene.ObstacleColumn")
-      .property("Length", [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); })
+      .meta("__len", "The number of columns (#array).",
+            [](const SceneObstacle& a) { return static_cast<int32_t>(a.columns().size()); });
+  b.Class<SceneObstacleColumn>("ASCIIScene.ObstacleColumn",
+                               "One column of a scene's obstacle grid, indexed from 0, over the scene's own data.")
+      .property("Length", "The number of cells.",
+                [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); })
       .indexer(
+          "The obstacle value at an index from 0; assigning a 32-bit integer changes the scene; an index outside is an "
+          "error.",
           [](const SceneObstacleColumn& c, int64_t i) {
             check_index(c.cells(), i);
             return c.cells()[static_cast<size_t>(i)];
@@ -212,10 +278,15 @@ void bind_scene_arrays(Binder& b) {
             check_index(c.cells(), i);
             c.cells()[static_cast<size_t>(i)] = checked_cell(v);
           })
-      .meta("__len", [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); });
-  b.Class<SceneCells>("ASCIIScene.Cells")
-      .property("Length", [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); })
+      .meta("__len", "The number of cells (#array).",
+            [](const SceneObstacleColumn& c) { return static_cast<int32_t>(c.cells().size()); });
+  b.Class<SceneCells>("ASCIIScene.Cells",
+                      "A scene's content cells, indexed from 0, over the scene's own data: a write changes the scene.")
+      .property("Length", "The number of cells.",
+                [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); })
       .indexer(
+          "The cell at an index from 0, over the scene's data; assigning a GridInfo replaces it; an index outside is "
+          "an error.",
           [](const SceneCells& a, int64_t i) {
             check_index(a.items(), i);
             return std::make_shared<SceneCell>(SceneCell{a.scene, static_cast<size_t>(i)});
@@ -224,33 +295,38 @@ void bind_scene_arrays(Binder& b) {
             check_index(a.items(), i);
             a.items()[static_cast<size_t>(i)] = v;
           })
-      .meta("__len", [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); });
-  b.Class<SceneCell>("ASCIIScene.Cell")
+      .meta("__len", "The number of cells (#array).",
+            [](const SceneCells& a) { return static_cast<int32_t>(a.items().size()); });
+  b.Class<SceneCell>("ASCIIScene.Cell",
+                     "One content cell of a scene, over the scene's own data: a write changes the scene.")
       .property(
-          "x", [](const SceneCell& c) { return c.item().x; }, [](SceneCell& c, int32_t v) { c.item().x = v; })
+          "x", "The cell's column.", [](const SceneCell& c) { return c.item().x; },
+          [](SceneCell& c, int32_t v) { c.item().x = v; })
       .property(
-          "y", [](const SceneCell& c) { return c.item().y; }, [](SceneCell& c, int32_t v) { c.item().y = v; })
+          "y", "The cell's row.", [](const SceneCell& c) { return c.item().y; },
+          [](SceneCell& c, int32_t v) { c.item().y = v; })
       .property(
-          "contentID", [](const SceneCell& c) { return c.item().contentID; },
+          "contentID", "The id of what stands on the cell.", [](const SceneCell& c) { return c.item().contentID; },
           [](SceneCell& c, int32_t v) { c.item().contentID = v; })
       .property(
-          "artIndex", [](const SceneCell& c) { return c.item().artIndex; },
-          [](SceneCell& c, int32_t v) { c.item().artIndex = v; });
+          "artIndex", "Which of the content's pictures the cell shows.",
+          [](const SceneCell& c) { return c.item().artIndex; }, [](SceneCell& c, int32_t v) { c.item().artIndex = v; });
 }
 
 void bind_scenes(Binder& b) {
-  b.Class<GridInfo>("GridInfo")
-      .constructor([] { return GridInfo{}; })
-      .field<&GridInfo::x>("x")
-      .field<&GridInfo::y>("y")
-      .field<&GridInfo::contentID>("contentID")
-      .field<&GridInfo::artIndex>("artIndex");
+  b.Class<GridInfo>("GridInfo", "One cell of a map description: its position, content id and art index.")
+      .constructor("A cell at (0, 0) with no content.", [] { return GridInfo{}; })
+      .field<&GridInfo::x>("x", "The cell's column.")
+      .field<&GridInfo::y>("y", "The cell's row.")
+      .field<&GridInfo::contentID>("contentID", "The id of what stands on the cell.")
+      .field<&GridInfo::artIndex>("artIndex", "Which of the content's pictures the cell shows.");
 
   // Arrays of the scene's shapes, indexed from 0 with Length. Elements read as copies.
   using Cells = bridge::HostArray<GridInfo>;
-  b.Class<Cells>("GridInfoArray")
-      .property("Length", [](const Cells& a) { return static_cast<int32_t>(a.items.size()); })
+  b.Class<Cells>("GridInfoArray", "An array of map cells, indexed from 0.")
+      .property("Length", "The number of cells.", [](const Cells& a) { return static_cast<int32_t>(a.items.size()); })
       .indexer(
+          "The cell at an index from 0 (a copy); assigning replaces it; an index outside the array is an error.",
           [](const Cells& a, int64_t i) {
             check_index(a.items, i);
             return a.items[static_cast<size_t>(i)];
@@ -259,11 +335,13 @@ void bind_scenes(Binder& b) {
             check_index(a.items, i);
             a.items[static_cast<size_t>(i)] = v;
           })
-      .meta("__len", [](const Cells& a) { return static_cast<int32_t>(a.items.size()); });
+      .meta("__len", "The number of cells (#array).",
+            [](const Cells& a) { return static_cast<int32_t>(a.items.size()); });
   using Rows = bridge::HostArray<std::vector<int32_t>>;
-  b.Class<Rows>("System.Int32ArrayArray")
-      .property("Length", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); })
+  b.Class<Rows>("System.Int32ArrayArray", "An array of integer arrays (a map's rows), indexed from 0.")
+      .property("Length", "The number of rows.", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); })
       .indexer(
+          "The row at an index from 0 (a copy); assigning replaces it; an index outside the array is an error.",
           [](const Rows& a, int64_t i) {
             check_index(a.items, i);
             return a.items[static_cast<size_t>(i)];
@@ -272,18 +350,27 @@ void bind_scenes(Binder& b) {
             check_index(a.items, i);
             a.items[static_cast<size_t>(i)] = std::move(row);
           })
-      .meta("__len", [](const Rows& a) { return static_cast<int32_t>(a.items.size()); });
+      .meta("__len", "The number of rows (#array).",
+            [](const Rows& a) { return static_cast<int32_t>(a.items.size()); });
 
   bind_scene_arrays(b);
 
   // Members as the file gave them; "obstacle" and "ids" are nil when the file has none and
   // otherwise host arrays over the scene's own data (a write changes the scene).
-  b.Class<ASCIIScene>("ASCIIScene")
-      .function("LoadSync", [](int32_t id) { return ASCIIScene::LoadSync(id); })
-      .field<&ASCIIScene::xAmount>("xAmount")
-      .field<&ASCIIScene::yAmount>("yAmount")
+  b.Class<ASCIIScene>(
+       "ASCIIScene",
+       "A map description read from ascii/b_scenes/ID.txt: its size, obstacles, start cell and content ids.")
+      .function("LoadSync",
+                {"Loads the map description with that id; nil when the file is missing; text that is no map "
+                 "description is an error.",
+                 "id"},
+                [](int32_t id) { return ASCIIScene::LoadSync(id); })
+      .field<&ASCIIScene::xAmount>("xAmount", "The map's width in cells.")
+      .field<&ASCIIScene::yAmount>("yAmount", "The map's height in cells.")
       .property(
           "obstacle",
+          "The obstacle grid as columns of integer cells, or nil when the file gives none: an array over the "
+          "scene's own data, so a write changes the scene; assigning a table of integer columns (or nil) replaces it.",
           [](ASCIIScene& s, lua_State* L) -> std::shared_ptr<SceneObstacle> {
             if (!s.obstacle) return nullptr;
             return std::make_shared<SceneObstacle>(SceneObstacle{scene_of_self(L, s)});
@@ -291,22 +378,26 @@ void bind_scenes(Binder& b) {
           [](ASCIIScene& s, std::optional<std::vector<std::vector<int32_t>>> columns) {
             s.obstacle = std::move(columns);
           })
-      .field<&ASCIIScene::bornX>("bornX")
-      .field<&ASCIIScene::bornY>("bornY")
+      .field<&ASCIIScene::bornX>("bornX", "The start cell's column.")
+      .field<&ASCIIScene::bornY>("bornY", "The start cell's row.")
       .property(
           "ids",
+          "The cells that hold content, or nil when the file gives none: an array over the scene's own data, so a "
+          "write changes the scene; assigning a table of cells (or nil) replaces them.",
           [](ASCIIScene& s, lua_State* L) -> std::shared_ptr<SceneCells> {
             if (!s.ids) return nullptr;
             return std::make_shared<SceneCells>(SceneCells{scene_of_self(L, s)});
           },
           [](ASCIIScene& s, std::optional<std::vector<GridInfo>> cells) { s.ids = std::move(cells); })
-      .field<&ASCIIScene::eventCount>("eventCount");
+      .field<&ASCIIScene::eventCount>("eventCount", "The number of events on the map.");
 }
 
 }  // namespace
 
 void BindAscii(bridge::Binder& b) {
-  b.Enum<E_EventType>("E_EventType", {{"Hit", E_EventType::Hit}});
+  b.Enum<E_EventType>("E_EventType",
+                      "The kinds of frame events a motion's frames carry (the eventType a frame-event listener gets).",
+                      {{"Hit", E_EventType::Hit}});
   bind_controller(b);
   bind_pictures(b);
   bind_scenes(b);

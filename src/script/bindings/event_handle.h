@@ -34,6 +34,12 @@ struct EventHandle {
 // long-press triggers); the handles of other event kinds are marked where they are bound.
 KEL_SCRIPT_VALUE_TYPE(kel::bindings::EventHandle<>);
 
+// A property holding an event handle is listed in the reference as an event of these listeners.
+template <class... Args>
+struct kel::bridge::ScriptEventTraits<kel::bindings::EventHandle<Args...>> : std::true_type {
+  using Listener = TypeList<Args...>;
+};
+
 namespace kel::bindings {
 
 // The callable a Lua function becomes as a listener; kept so it can be found again.
@@ -54,21 +60,25 @@ bool is_listener(const typename engine::Event<Args...>::Listener& l, const bridg
 template <class... Args>
 void bind_event_handle(bridge::Binder& b, const std::string& name) {
   using H = EventHandle<Args...>;
-  b.Class<H>(name)
-      .method("AddListener",
+  b.Class<H>(name,
+             "An engine event (a button's onClick, a toggle's onValueChanged): Lua functions listen to it; the same "
+             "function is one listener.")
+      .method("AddListener", {"Adds a Lua function as a listener; adding it again changes nothing.", "listener"},
               [](const H& h, bridge::LuaFunction fn) {
                 if (fn.empty()) throw std::invalid_argument("AddListener needs a function");
                 auto& e = h.get();
                 if (e.HasListenerIf([&](const auto& l) { return is_listener<Args...>(l, fn); })) return;
                 e.AddListener(ScriptListener<Args...>{std::move(fn)});
               })
-      .method("RemoveListener",
+      .method("RemoveListener", {"Removes a listener; whether it was there.", "listener"},
               [](const H& h, bridge::LuaFunction fn) {
                 return h.get().RemoveListenersIf([&](const auto& l) { return is_listener<Args...>(l, fn); }) > 0;
               })
-      .method("RemoveAllListeners", [](const H& h) { h.get().RemoveAllListeners(); })
-      .method("Invoke", [](const H& h, Args... args) { h.get().Invoke(args...); })
-      .property("listenerCount", [](const H& h) { return static_cast<int64_t>(h.get().listenerCount()); });
+      .method("RemoveAllListeners", "Removes every listener.", [](const H& h) { h.get().RemoveAllListeners(); })
+      .method("Invoke", "Calls every listener with these arguments, as the event does.",
+              [](const H& h, Args... args) { h.get().Invoke(args...); })
+      .property("listenerCount", "The number of listeners.",
+                [](const H& h) { return static_cast<int64_t>(h.get().listenerCount()); });
 }
 
 }  // namespace kel::bindings

@@ -33,65 +33,98 @@ std::shared_ptr<engine::Enumerator> routine(engine::Routine r) {
 
 void bind_version_manager(Binder& b) {
   using M = AssetsVersionManager;
-  b.Static("K4Engine.AssetsVersionManager")
-      .function("BuildLocalAssetsVersion", [] { return routine(M::BuildLocalAssetsVersion()); })
-      .function("UpdateAssetsVersion", [](std::string url) { return routine(M::UpdateAssetsVersion(std::move(url))); })
-      .function("JudgeFileExist", [](const std::string& url) { return M::JudgeFileExist(url); })
-      .function("DownloadAssets", [](const std::string& cdnUrl) { M::DownloadAssets(cdnUrl); })
-      .function("UpdateAssetsVersionFile", [] { M::UpdateAssetsVersionFile(); })
-      .function("GetAssetBundlePath", [](const std::string& name) { return M::GetAssetBundlePath(name); })
-      .static_property("AssetsVersionFileName", [] { return std::string(M::AssetsVersionFileName); })
-      .static_property("UpdateProcess", [] { return M::UpdateProcess(); })
-      .static_property("DownloadCount", [] { return M::DownloadCount(); })
-      .static_property("UpdateCompleteCount", [] { return M::UpdateCompleteCount(); })
-      .static_property("UpdateSucceededCount", [] { return M::UpdateSucceededCount(); })
-      .static_property("UpdateFailedCount", [] { return M::UpdateFailedCount(); })
+  b.Static("K4Engine.AssetsVersionManager",
+           "The content update: the local version table, the comparison with the content server's and the download of "
+           "what differs.")
+      .function("BuildLocalAssetsVersion",
+                "A routine that builds the local version table (from the device's copy, made from the packaged one the "
+                "first time).",
+                [] { return routine(M::BuildLocalAssetsVersion()); })
+      .function("UpdateAssetsVersion",
+                {"A routine that fetches the server's version file from a base address (ending in \"/\") and queues "
+                 "the files that differ.",
+                 "url"},
+                [](std::string url) { return routine(M::UpdateAssetsVersion(std::move(url))); })
+      .function("JudgeFileExist",
+                {"Whether the server answers for its version file within 5 seconds (blocks meanwhile).", "url"},
+                [](const std::string& url) { return M::JudgeFileExist(url); })
+      .function("DownloadAssets",
+                {"Starts downloading the queued files from a base address; returns at once.", "cdnUrl"},
+                [](const std::string& cdnUrl) { M::DownloadAssets(cdnUrl); })
+      .function("UpdateAssetsVersionFile", "Writes the version table to the device's copy (atomically).",
+                [] { M::UpdateAssetsVersionFile(); })
+      .function("GetAssetBundlePath", {"Where a bundle's file lies: downloaded, else in the package.", "bundleName"},
+                [](const std::string& name) { return M::GetAssetBundlePath(name); })
+      .static_property("AssetsVersionFileName", "The version file's name (\"AssetsVersion.json\").",
+                       [] { return std::string(M::AssetsVersionFileName); })
+      .static_property("UpdateProcess", "How far the download run is: bytes received over bytes announced, 0 to 1.",
+                       [] { return M::UpdateProcess(); })
+      .static_property("DownloadCount", "The number of files queued for download.", [] { return M::DownloadCount(); })
+      .static_property("UpdateCompleteCount", "The number of downloads finished so far, succeeded or failed.",
+                       [] { return M::UpdateCompleteCount(); })
+      .static_property("UpdateSucceededCount", "Of the finished downloads, the number whose file is in place.",
+                       [] { return M::UpdateSucceededCount(); })
+      .static_property("UpdateFailedCount", "Of the finished downloads, the number that failed.",
+                       [] { return M::UpdateFailedCount(); })
       // ok, cause for a file of the current run: nil while it is still loading or when it was not
       // queued; true and "" once in place; false and why it failed.
       .function("GetUpdateResult",
+                {"How one file's download came out: nil while it loads or when it was not queued; true and \"\" "
+                 "once in place; false and why it failed.",
+                 "relativePath"},
                 [](const std::string& relativePath) -> std::tuple<std::optional<bool>, std::optional<std::string>> {
                   const M::UpdateResult* r = M::GetUpdateResult(relativePath);
                   if (!r || !r->done) return {std::nullopt, std::nullopt};
                   return {r->ok, r->cause};
                 })
       // The relative paths of the current run's failed files, in queue order.
-      .static_property("UpdateFailedFiles",
+      .static_property("UpdateFailedFiles", "The relative paths of this run's failed files, in queue order.",
                        [] {
                          std::vector<std::string> failed;
                          for (const M::UpdateResult& r : M::UpdateResults())
                            if (r.done && !r.ok) failed.push_back(r.relativePath);
                          return failed;
                        })
-      .static_property("isLocalAssetsVersionFileBuildFinished", [] { return M::isLocalAssetsVersionFileBuildFinished; })
-      .static_property("isRemoteAssetVersionFileDownloadCode", [] { return M::isRemoteAssetVersionFileDownloadCode; });
+      .static_property("isLocalAssetsVersionFileBuildFinished", "Whether the local version table has been built.",
+                       [] { return M::isLocalAssetsVersionFileBuildFinished; })
+      .static_property("isRemoteAssetVersionFileDownloadCode",
+                       "The server's version file: 0 not fetched yet, 1 fetched and compared, -1 failed or refused.",
+                       [] { return M::isRemoteAssetVersionFileDownloadCode; });
 }
 
 void bind_file_utility(Binder& b) {
   using F = FileUtility;
-  b.Static("K4Engine.FileUtility")
+  b.Static("K4Engine.FileUtility", "File helpers.")
       // The whole file as a string of its bytes (a script's flatbuffers reader wraps it).
-      .function("LoadBytes",
+      .function("LoadBytes", {"A file's whole contents, as a string of bytes.", nullptr, "string"},
                 [](const std::string& url, lua_State* L) {
                   const flatbuffers::DetachedBuffer buf = F::LoadBytes(url);
                   lua_pushlstring(L, reinterpret_cast<const char*>(buf.data()), buf.size());
                   return Pushed{1};
                 })
-      .function("GetFileRelativePath",
+      .function("GetFileRelativePath", {"A path relative to a root folder.", "root, fileFullName"},
                 [](const std::string& root, const std::string& fileFullName) {
                   return F::GetFileRelativePath(root, fileFullName);
                 })
-      .function("GetFileMD5", [](const std::string& path) { return F::GetFileMD5(path); })
-      .function("StringToMD5", [](const std::string& str) { return F::StringToMD5(str); })
-      .function("CreateDirectory", [](const std::string& path) { F::CreateDirectory(path); })
-      .function("DeleteDirectory", [](const std::string& path) { F::DeleteDirectory(path); })
+      .function("GetFileMD5", {"The MD5 of a file, in hex.", "path"},
+                [](const std::string& path) { return F::GetFileMD5(path); })
+      .function("StringToMD5", {"The MD5 of a text, in hex.", "text"},
+                [](const std::string& str) { return F::StringToMD5(str); })
+      .function("CreateDirectory", {"Makes a folder and its parents.", "path"},
+                [](const std::string& path) { F::CreateDirectory(path); })
+      .function("DeleteDirectory", {"Deletes a folder and everything in it.", "path"},
+                [](const std::string& path) { F::DeleteDirectory(path); })
       // fliter(path) -> true skips the file; an error raised in it stops the copy and reaches the caller.
       .function("CopyFolderTo",
+                {"Copies a folder's files to another; filter(path) returning true skips a file.", "src, dest, filter"},
                 [](const std::string& src, const std::string& dest, std::function<bool(const std::string&)> fliter) {
                   F::CopyFolderTo(src, dest, fliter);
                 })
-      .function("ChangeExtensions", [](const std::string& dir, const std::string& origExt, const std::string& destExt) {
-        F::ChangeExtensions(dir, origExt, destExt);
-      });
+      .function("ChangeExtensions",
+                {"Renames the files of one extension in a folder to another.", "dir, origExt, destExt"},
+                [](const std::string& dir, const std::string& origExt, const std::string& destExt) {
+                  F::ChangeExtensions(dir, origExt, destExt);
+                });
 }
 
 // Post's form fields: a Lua table of string (or number) keys and values.
@@ -121,19 +154,23 @@ std::map<std::string, std::string> form_fields(lua_State* L, int idx) {
 
 void bind_network_helper(Binder& b) {
   using Handle = NetWorkHelper::NetworkHandle;
-  b.Class<Handle>("K4Engine.NetWorkHelper.NetworkHandle")
-      .property("Handler", [](const Handle& h) { return h.Handler(); })
-      .property("IsDone", &Handle::IsDone)
-      .property("IsError", &Handle::IsError)
-      .property("Result", [](const Handle& h) { return h.Result(); })
-      .property("m_RetryTime", [](const Handle& h) { return h.m_RetryTime; });
-  b.Static("K4Engine.NetWorkHelper")
-      .function("Get",
+  b.Class<Handle>("K4Engine.NetWorkHelper.NetworkHandle",
+                  "A web request in flight: whether it is done, failed, and its answer.")
+      .property("Handler", "The routine that runs the request.", [](const Handle& h) { return h.Handler(); })
+      .property("IsDone", "Whether the request has ended.", &Handle::IsDone)
+      .property("IsError", "Whether it ended in failure (network or HTTP error).", &Handle::IsError)
+      .property("Result", "The answer's text.", [](const Handle& h) { return h.Result(); })
+      .property("m_RetryTime", "How many times it has been tried again.",
+                [](const Handle& h) { return h.m_RetryTime; });
+  b.Static("K4Engine.NetWorkHelper", "Web requests to the back end, with retries; callbacks get (ok, text).")
+      .function("Get", {"Sends a GET; callback(ok, text) gets the answer.", "url, callback"},
                 [](const std::string& url, std::optional<LuaFunction> callback) {
                   return NetWorkHelper::Get(
                       url, script_callback<bool, const std::string&>(std::move(callback), "NetWorkHelper.Get"));
                 })
       .function("Post",
+                {"Sends a POST of form fields (a table of strings); callback(ok, text) gets the answer.",
+                 "url: string, fields: table<string, string|number>?, callback: fun(ok: boolean, text: string)?"},
                 [](const std::string& url, lua_State* L) {
                   auto data = form_fields(L, 2);
                   std::optional<LuaFunction> callback;
@@ -144,7 +181,8 @@ void bind_network_helper(Binder& b) {
                   return NetWorkHelper::Post(
                       url, data, script_callback<bool, const std::string&>(std::move(callback), "NetWorkHelper.Post"));
                 })
-      .function("Abandon", [](const std::shared_ptr<Handle>& handle) { NetWorkHelper::Abandon(handle); });
+      .function("Abandon", {"Gives up a request: its callback is not called.", "handle"},
+                [](const std::shared_ptr<Handle>& handle) { NetWorkHelper::Abandon(handle); });
 }
 
 }  // namespace

@@ -383,7 +383,8 @@ bool Binder::push_existing_path(lua_State* L, std::string_view path) {
   return false;
 }
 
-void Binder::Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values) {
+void Binder::Enum(const std::string& name, const Doc& doc,
+                  std::initializer_list<std::pair<const char*, lua_Integer>> values) {
   StackGuard guard(L_, "Binder::Enum");
   push_path(L_, name);
   for (const auto& [key, value] : values) {
@@ -391,12 +392,87 @@ void Binder::Enum(const std::string& name, std::initializer_list<std::pair<const
     lua_setfield(L_, -2, key);
   }
   lua_pop(L_, 1);
+  record_enum(name, doc);
 }
 
-StaticClass::StaticClass(lua_State* L, std::string name) : L_(L), name_(std::move(name)) {
+void Binder::Alias(const std::string& alias, const std::string& target, const Doc& doc) {
+  StackGuard guard(L_, "Binder::Alias");
+  const size_t dot = alias.rfind('.');
+  push_path(L_, target);
+  push_path(L_, dot == std::string::npos ? "" : alias.substr(0, dot));
+  lua_pushvalue(L_, -2);
+  lua_setfield(L_, -2, (dot == std::string::npos ? alias : alias.substr(dot + 1)).c_str());
+  lua_pop(L_, 2);
+  if (!catalog_) return;
+  ApiType& type = catalog_->type(alias, ApiType::Kind::Alias);
+  type.alias_of = target;
+  if (doc.text && *doc.text) type.doc = doc.text;
+}
+
+void Binder::record_enum(const std::string& name, const Doc& doc) {
+  if (!catalog_) return;
+  ApiType& type = catalog_->type(name, ApiType::Kind::Enum);
+  if (doc.text && *doc.text) type.doc = doc.text;
+}
+
+StaticClass::StaticClass(lua_State* L, std::string name, ApiCatalog* catalog, const Doc& doc, ApiType::Kind kind)
+    : L_(L), name_(std::move(name)) {
   StackGuard guard(L_, "StaticClass");
   push_class_table(L_, name_);
   lua_pop(L_, 1);
+  if (catalog) {
+    api_ = &catalog->type(name_, kind);
+    if (doc.text && *doc.text) api_->doc = doc.text;
+  }
+}
+
+void record_member(ApiType* api, ApiMember::Kind kind, const char* name, const Doc& doc, CallShape shape,
+                   bool writable) {
+  ApiMember m;
+  m.kind = kind;
+  m.name = name;
+  m.doc = doc.text ? doc.text : "";
+  m.writable = writable;
+  m.variadic = shape.variadic;
+  const bool hand_written = shape.reads_stack || shape.pushes_itself;
+  if (doc.params && hand_written) {
+    if (!parse_doc_params(doc.params, m.params, /*typed=*/true))
+      m.signature_problem = "its parameters are not a list of 'name: type'";
+    // A written list is the whole list; "...: type" in it stands for the variadic rest.
+    m.variadic = false;
+  } else {
+    std::vector<ApiParam> names;
+    if (doc.params && !parse_doc_params(doc.params, names, /*typed=*/false))
+      m.signature_problem = "its parameter names are not a list of names";
+    if (doc.params && names.size() != shape.params.size())
+      m.signature_problem =
+          "it names " + std::to_string(names.size()) + " parameters and takes " + std::to_string(shape.params.size());
+    for (size_t i = 0; i < shape.params.size(); ++i) {
+      ApiParam p;
+      if (i < names.size()) {
+        p.name = names[i].name;
+      } else {
+        p.name = kind == ApiMember::Kind::Indexer ? "index" : "arg" + std::to_string(i + 1);
+      }
+      p.type = std::move(shape.params[i]);
+      m.params.push_back(std::move(p));
+    }
+  }
+  if (shape.pushes_itself) {
+    if (doc.results) {
+      m.results = parse_doc_results(doc.results);
+    } else {
+      m.signature_problem = "it pushes its own results, so its Doc gives them";
+    }
+  } else {
+    if (doc.results) m.signature_problem = "its results are deduced from its signature, not written";
+    m.results = std::move(shape.results);
+  }
+  // A constructor gives its object or raises; it never gives nil.
+  if (kind == ApiMember::Kind::Constructor)
+    for (auto& r : m.results)
+      if (r.kind == ScriptType::Kind::Optional && !r.params.empty()) r = ScriptType(r.params[0]);
+  api->members.push_back(std::move(m));
 }
 
 void StaticClass::begin_static(const char*) { Binder::push_path(L_, name_); }

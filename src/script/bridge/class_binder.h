@@ -4,10 +4,15 @@
 // whose methods are called with `:` and whose properties read and write as fields.
 //
 //   Binder b(L);
-//   b.Class<engine::GameObject, engine::Object>("engine.GameObject")
-//       .constructor([](std::string name) { ... })
-//       .method<&engine::GameObject::SetActive>("SetActive")
-//       .property("activeSelf", &engine::GameObject::activeSelf);
+//   b.Class<engine::GameObject, engine::Object>("engine.GameObject", "An object of the scene.")
+//       .constructor("A new active object at the scene's root.", [](std::string name) { ... })
+//       .method<&engine::GameObject::SetActive>("SetActive", "Shows or hides the object.")
+//       .property("activeSelf", "Whether the object itself is active.", &engine::GameObject::activeSelf);
+//
+// Every declaration takes a one-line description after its name (first, where it has none): the
+// script API reference (kel api) is generated from them, with argument and result types deduced
+// from the C++ signatures, and a test fails for a binding without one. Optional parameter names
+// go in a Doc: {"Moves the object.", "x, y"}.
 //
 // A base class is bound before the classes derived from it; they copy its members then.
 #pragma once
@@ -21,8 +26,10 @@
 #include <typeindex>
 #include <utility>
 
+#include "script/bridge/api_catalog.h"
 #include "script/bridge/box.h"
 #include "script/bridge/call.h"
+#include "script/bridge/script_type.h"
 
 namespace kel::bridge {
 
@@ -141,45 +148,95 @@ int index_set_call(lua_State* L, PropertyThunk* thunk) {
 
 // ---- the binder -------------------------------------------------------------------------------
 
+// A description, not an implementation: keeps the Doc overloads apart from the callable ones.
+template <class F>
+concept NotDoc = !std::is_convertible_v<std::decay_t<F>, Doc>;
+
+// Records a declared member into `api` (nothing when it is null, as when binding for a game).
+void record_member(ApiType* api, ApiMember::Kind kind, const char* name, const Doc& doc, CallShape shape,
+                   bool writable = false);
+
+template <class G>
+ApiMember::Kind property_kind(ApiMember::Kind plain) {
+  return getter_is_event<G>() ? ApiMember::Kind::Event : plain;
+}
+// A property's shape; an event's lists its listeners' parameters.
+template <class G, bool Static>
+CallShape property_shape() {
+  CallShape s = getter_shape<G, Static>();
+  if constexpr (getter_is_event<G>()) {
+    using H = std::remove_cvref_t<typename GetterValue<G>::Type>;
+    s.params = param_types(typename ScriptEventTraits<H>::Listener{});
+  }
+  return s;
+}
+
 // The statics side of a class (or a class of statics only, such as engine.Time).
 class StaticClass {
  public:
-  StaticClass(lua_State* L, std::string name);
+  StaticClass(lua_State* L, std::string name, ApiCatalog* catalog = nullptr, const Doc& doc = {},
+              ApiType::Kind kind = ApiType::Kind::Statics);
 
   template <auto Fn>
-  StaticClass& function(const char* name) {
+  StaticClass& function(const char* name, const Doc& doc = {}) {
     begin_static(name);
     lua_pushstring(L_, qualified(name).c_str());
     lua_pushcclosure(L_, &static_thunk<void, Fn>, 1);
     end_static(name);
+    if (api_) record_member(api_, ApiMember::Kind::Function, name, doc, call_shape<decltype(Fn)>());
     return *this;
   }
-  template <class F>
+  template <NotDoc F>
   StaticClass& function(const char* name, F f) {
+    return function(name, Doc{}, std::move(f));
+  }
+  template <class F>
+  StaticClass& function(const char* name, const Doc& doc, F f) {
     begin_static(name);
     push_bound<void>(L_, qualified(name).c_str(), std::move(f));
     end_static(name);
+    if (api_) record_member(api_, ApiMember::Kind::Function, name, doc, call_shape<F>());
     return *this;
+  }
+  template <NotDoc G>
+  StaticClass& static_property(const char* name, G get) {
+    return static_property(name, Doc{}, std::move(get));
   }
   template <class G>
-  StaticClass& static_property(const char* name, G get) {
+  StaticClass& static_property(const char* name, const Doc& doc, G get) {
     new_property(L_, qualified(name), std::move(get), &static_getter_call<G>);
     add_static_accessor(name, /*setter=*/false);
+    if (api_) record_member(api_, ApiMember::Kind::StaticProperty, name, doc, property_shape<G, true>());
     return *this;
   }
-  template <class G, class S>
+  template <NotDoc G, class S>
   StaticClass& static_property(const char* name, G get, S set) {
-    static_property(name, std::move(get));
+    return static_property(name, Doc{}, std::move(get), std::move(set));
+  }
+  template <class G, class S>
+  StaticClass& static_property(const char* name, const Doc& doc, G get, S set) {
+    new_property(L_, qualified(name), std::move(get), &static_getter_call<G>);
+    add_static_accessor(name, /*setter=*/false);
     new_property(L_, qualified(name), std::move(set), &static_setter_call<S>);
     add_static_accessor(name, /*setter=*/true);
+    if (api_) record_member(api_, ApiMember::Kind::StaticProperty, name, doc, property_shape<G, true>(), true);
     return *this;
   }
   // A plain value stored in the class table (a constant).
   template <class V>
   StaticClass& constant(const char* name, const V& value) {
+    return constant(name, Doc{}, value);
+  }
+  template <class V>
+  StaticClass& constant(const char* name, const Doc& doc, const V& value) {
     begin_static(name);
     push_value(L_, value);
     end_static(name);
+    if (api_) {
+      CallShape s;
+      append_result_types<std::decay_t<V>>(s.results);
+      record_member(api_, ApiMember::Kind::Constant, name, doc, std::move(s));
+    }
     return *this;
   }
 
@@ -195,6 +252,7 @@ class StaticClass {
 
   lua_State* L_;
   std::string name_;
+  ApiType* api_ = nullptr;
 };
 
 // Makes the instance side: the metatable of T's boxes, its members and accessors.
@@ -207,7 +265,8 @@ void add_instance_member(lua_State* L, const TypeInfo& info, const char* part, c
 template <class T>
 class ClassBinder : public StaticClass {
  public:
-  ClassBinder(lua_State* L, std::string name, const TypeInfo* base) : StaticClass(L, std::move(name)) {
+  ClassBinder(lua_State* L, std::string name, const TypeInfo* base, ApiCatalog* catalog = nullptr, const Doc& doc = {})
+      : StaticClass(L, std::move(name), catalog, doc, ApiType::Kind::Class) {
     TypeInfo& info = type_of<T>();
     if constexpr (is_value_type_v<T>) {
       info.value_size = sizeof(T);
@@ -221,93 +280,162 @@ class ClassBinder : public StaticClass {
     }
     if constexpr (std::is_polymorphic_v<T>) register_dynamic_type(typeid(T), &info);
     define_class(L_, info, name_, base);
+    if (api_) {
+      api_->info = &info;
+      api_->base = base;
+    }
   }
 
   template <auto M>
-  ClassBinder& method(const char* name) {
+  ClassBinder& method(const char* name, const Doc& doc = {}) {
     lua_pushstring(L_, qualified(name).c_str());
     lua_pushcclosure(L_, &static_thunk<T, M>, 1);
     add_instance_member(L_, type_of<T>(), "__methods", name);
+    if (api_) record_member(api_, ApiMember::Kind::Method, name, doc, call_shape<decltype(M), 1>());
     return *this;
   }
   // A callable whose first parameter is the object (T&, const T&, T* or a base of T).
-  template <class F>
+  template <NotDoc F>
   ClassBinder& method(const char* name, F f) {
+    return method(name, Doc{}, std::move(f));
+  }
+  template <class F>
+  ClassBinder& method(const char* name, const Doc& doc, F f) {
     push_bound<T>(L_, qualified(name).c_str(), std::move(f));
     add_instance_member(L_, type_of<T>(), "__methods", name);
+    if (api_) record_member(api_, ApiMember::Kind::Method, name, doc, call_shape<F, 1>());
     return *this;
   }
   // A getter: a data member pointer, a member function or a callable taking the object.
-  template <class G>
+  template <NotDoc G>
   ClassBinder& property(const char* name, G get) {
-    new_property(L_, qualified(name), std::move(get), &getter_call<T, G>);
-    add_instance_member(L_, type_of<T>(), "__getters", name);
+    return property(name, Doc{}, std::move(get));
+  }
+  template <class G>
+  ClassBinder& property(const char* name, const Doc& doc, G get) {
+    add_getter(name, std::move(get));
+    if (api_) record_member(api_, property_kind<G>(ApiMember::Kind::Property), name, doc, property_shape<G, false>());
     return *this;
   }
-  template <class G, class S>
+  template <NotDoc G, class S>
   ClassBinder& property(const char* name, G get, S set) {
-    property(name, std::move(get));
-    new_property(L_, qualified(name), std::move(set), &setter_call<T, S>);
-    add_instance_member(L_, type_of<T>(), "__setters", name);
+    return property(name, Doc{}, std::move(get), std::move(set));
+  }
+  template <class G, class S>
+  ClassBinder& property(const char* name, const Doc& doc, G get, S set) {
+    add_getter(name, std::move(get));
+    add_setter(name, std::move(set));
+    if (api_)
+      record_member(api_, property_kind<G>(ApiMember::Kind::Property), name, doc, property_shape<G, false>(), true);
     return *this;
   }
   // A data member, readable and writable.
   template <auto Member>
-  ClassBinder& field(const char* name) {
-    return property(name, Member, Member);
+  ClassBinder& field(const char* name, const Doc& doc = {}) {
+    add_getter(name, Member);
+    add_setter(name, Member);
+    if (api_)
+      record_member(api_, property_kind<decltype(Member)>(ApiMember::Kind::Field), name, doc,
+                    property_shape<decltype(Member), false>(), true);
+    return *this;
   }
   // Integer keys: obj[i] reads get(obj, i), obj[i] = v calls set(obj, i, v).
-  template <class G, class S>
+  template <NotDoc G, class S>
   ClassBinder& indexer(G get, S set) {
+    return indexer(Doc{}, std::move(get), std::move(set));
+  }
+  template <class G, class S>
+  ClassBinder& indexer(const Doc& doc, G get, S set) {
     new_property(L_, qualified("[]"), std::move(get), &index_get_call<T, G>);
     add_instance_member(L_, type_of<T>(), "__indexget", nullptr);
     new_property(L_, qualified("[]"), std::move(set), &index_set_call<T, S>);
     add_instance_member(L_, type_of<T>(), "__indexset", nullptr);
+    if (api_) record_member(api_, ApiMember::Kind::Indexer, "[]", doc, call_shape<G, 1>(), true);
     return *this;
   }
   // Calling the class table: f's arguments are the call's, its result the new object.
-  template <class F>
+  template <NotDoc F>
   ClassBinder& constructor(F f) {
+    return constructor(Doc{}, std::move(f));
+  }
+  template <class F>
+  ClassBinder& constructor(const Doc& doc, F f) {
     begin_meta();
     push_bound<void, 2>(L_, qualified("new").c_str(), std::move(f));
     end_meta("__call");
+    if (api_) record_member(api_, ApiMember::Kind::Constructor, "new", doc, call_shape<F>());
     return *this;
   }
   // A metamethod of the instances ("__add", "__len", "__unm", ...).
-  template <class F>
+  template <NotDoc F>
   ClassBinder& meta(const char* event, F f) {
+    return meta(event, Doc{}, std::move(f));
+  }
+  template <class F>
+  ClassBinder& meta(const char* event, const Doc& doc, F f) {
     push_bound<void>(L_, qualified(event).c_str(), std::move(f));
     add_instance_member(L_, type_of<T>(), event, nullptr);
+    if (api_) record_member(api_, ApiMember::Kind::Operator, event, doc, call_shape<F>());
     return *this;
   }
 
   template <auto Fn>
-  ClassBinder& function(const char* name) {
-    StaticClass::function<Fn>(name);
+  ClassBinder& function(const char* name, const Doc& doc = {}) {
+    StaticClass::function<Fn>(name, doc);
+    return *this;
+  }
+  template <NotDoc F>
+  ClassBinder& function(const char* name, F f) {
+    StaticClass::function(name, Doc{}, std::move(f));
     return *this;
   }
   template <class F>
-  ClassBinder& function(const char* name, F f) {
-    StaticClass::function(name, std::move(f));
+  ClassBinder& function(const char* name, const Doc& doc, F f) {
+    StaticClass::function(name, doc, std::move(f));
+    return *this;
+  }
+  template <NotDoc G>
+  ClassBinder& static_property(const char* name, G get) {
+    StaticClass::static_property(name, Doc{}, std::move(get));
     return *this;
   }
   template <class G>
-  ClassBinder& static_property(const char* name, G get) {
-    StaticClass::static_property(name, std::move(get));
+  ClassBinder& static_property(const char* name, const Doc& doc, G get) {
+    StaticClass::static_property(name, doc, std::move(get));
+    return *this;
+  }
+  template <NotDoc G, class S>
+  ClassBinder& static_property(const char* name, G get, S set) {
+    StaticClass::static_property(name, Doc{}, std::move(get), std::move(set));
     return *this;
   }
   template <class G, class S>
-  ClassBinder& static_property(const char* name, G get, S set) {
-    StaticClass::static_property(name, std::move(get), std::move(set));
+  ClassBinder& static_property(const char* name, const Doc& doc, G get, S set) {
+    StaticClass::static_property(name, doc, std::move(get), std::move(set));
     return *this;
   }
   template <class V>
   ClassBinder& constant(const char* name, const V& value) {
-    StaticClass::constant(name, value);
+    StaticClass::constant(name, Doc{}, value);
+    return *this;
+  }
+  template <class V>
+  ClassBinder& constant(const char* name, const Doc& doc, const V& value) {
+    StaticClass::constant(name, doc, value);
     return *this;
   }
 
  private:
+  template <class G>
+  void add_getter(const char* name, G get) {
+    new_property(L_, qualified(name), std::move(get), &getter_call<T, G>);
+    add_instance_member(L_, type_of<T>(), "__getters", name);
+  }
+  template <class S>
+  void add_setter(const char* name, S set) {
+    new_property(L_, qualified(name), std::move(set), &setter_call<T, S>);
+    add_instance_member(L_, type_of<T>(), "__setters", name);
+  }
   void begin_meta();                 // pushes the class table's metatable
   void end_meta(const char* event);  // stores the value on top into it; pops both
 };
@@ -329,36 +457,50 @@ void ClassBinder<T>::end_meta(const char* event) {
 
 class Binder {
  public:
-  explicit Binder(lua_State* L) : L_(L) {}
+  // With a catalogue, every declaration is also recorded into it (kel api).
+  explicit Binder(lua_State* L, ApiCatalog* catalog = nullptr) : L_(L), catalog_(catalog) {}
   lua_State* state() const { return L_; }
+  ApiCatalog* catalog() const { return catalog_; }
 
   template <class T>
-  ClassBinder<T> Class(std::string name) {
-    return ClassBinder<T>(L_, std::move(name), nullptr);
+  ClassBinder<T> Class(std::string name, const Doc& doc = {}) {
+    return ClassBinder<T>(L_, std::move(name), nullptr, catalog_, doc);
   }
   // T derives from Base, which is bound already.
   template <class T, class Base>
-  ClassBinder<T> Class(std::string name) {
+  ClassBinder<T> Class(std::string name, const Doc& doc = {}) {
     static_assert(std::is_base_of_v<Base, T>);
     TypeInfo& info = type_of<T>();
     info.base = &type_of<Base>();
     info.to_base = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
-    return ClassBinder<T>(L_, std::move(name), info.base);
+    return ClassBinder<T>(L_, std::move(name), info.base, catalog_, doc);
   }
-  StaticClass Static(std::string name) { return StaticClass(L_, std::move(name)); }
+  StaticClass Static(std::string name, const Doc& doc = {}) { return StaticClass(L_, std::move(name), catalog_, doc); }
 
   // An enumeration: a table of plain integers.
-  void Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values);
+  void Enum(const std::string& name, std::initializer_list<std::pair<const char*, lua_Integer>> values) {
+    Enum(name, Doc{}, values);
+  }
+  void Enum(const std::string& name, const Doc& doc, std::initializer_list<std::pair<const char*, lua_Integer>> values);
   template <class E>
   requires std::is_enum_v<E>
   void Enum(const std::string& name, std::initializer_list<std::pair<const char*, E>> values) {
+    Enum<E>(name, Doc{}, values);
+  }
+  template <class E>
+  requires std::is_enum_v<E>
+  void Enum(const std::string& name, const Doc& doc, std::initializer_list<std::pair<const char*, E>> values) {
     push_path(L_, name);
     for (const auto& [key, value] : values) {
       lua_pushinteger(L_, static_cast<lua_Integer>(value));
       lua_setfield(L_, -2, key);
     }
     lua_pop(L_, 1);
+    record_enum(name, doc);
   }
+
+  // A second name for a bound type: `alias` reaches the same table as `target`.
+  void Alias(const std::string& alias, const std::string& target, const Doc& doc = {});
 
   // Pushes the table at the dotted `path` under the global `host`, making tables as needed.
   static void push_path(lua_State* L, std::string_view path);
@@ -371,7 +513,10 @@ class Binder {
   static void SealNamespaces(lua_State* L);
 
  private:
+  void record_enum(const std::string& name, const Doc& doc);
+
   lua_State* L_;
+  ApiCatalog* catalog_ = nullptr;
 };
 
 }  // namespace kel::bridge

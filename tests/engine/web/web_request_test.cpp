@@ -166,14 +166,15 @@ TEST_F(WebRequestTest, HandlerThatRefusesStopsTheTransfer) {
 }
 
 TEST_F(WebRequestTest, IdleTimeoutCountsFromTheLastByte) {
-  // 4 blocks 300 ms apart: 1.2 s in all, never 0.8 s without a byte.
+  // 8 blocks 200 ms apart: 1.4 s in all, longer than the idle limit, but never 1 s without a byte
+  // (five times the drip's gap, so a loaded machine does not end it).
   kel::test::ServedFile slow;
   slow.body = std::string(4 * 1000, 's');
-  slow.dripBytes = 1000;
-  slow.dripIntervalMs = 300;
+  slow.dripBytes = 500;
+  slow.dripIntervalMs = 200;
   server.put("/slow", slow);
   auto r = WebRequest::Get(server.url("/slow"));
-  r->set_idle_timeout(0.8);
+  r->set_idle_timeout(1.0);
   run(r);
   EXPECT_EQ(r->result(), WebRequestResult::Success) << r->error();
   EXPECT_EQ(r->text().size(), 4000u);
