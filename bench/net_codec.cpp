@@ -112,8 +112,8 @@ class S2C_Typical : public kel::net::ProtocolMessage {
     a = b.getInt();
     c = b.getInt();
     d = b.getInt();
-    name = b.getString().value_or("");
-    text = b.getString().value_or("");
+    b.getString(name);
+    b.getString(text);
     small = QNProtocolCommon::ZipGetLongFromBuf(b);
     big = QNProtocolCommon::ZipGetLongFromBuf(b);
   }
@@ -430,6 +430,7 @@ struct ClientDelivery {
     server.reset();
     rt.reset();
   }
+  bool failed() const { return client->failed; }
   void batch() {
     server->sendBatch();
     expected += kFrames;
@@ -438,7 +439,27 @@ struct ClientDelivery {
   }
 };
 
-std::string failed_note(bool failed) { return failed ? "FAILED: the connection failed" : ""; }
+// The two delivery pairs' sides: the loopback floor, and `Delivery` (a fixture with batch() and
+// failed()) with the heap allocations of its batches counted.
+template <class Delivery>
+Sides delivery_sides() {
+  auto floor = std::make_shared<LoopbackFloor>();
+  auto path = std::make_shared<Delivery>();
+  auto count = std::make_shared<AllocationCount>();
+  return Sides{
+      .floor =
+          [floor](int64_t n) {
+            for (int64_t i = 0; i < n; ++i) floor->batch();
+          },
+      .path =
+          [path, count](int64_t n) {
+            count->during(n * kFrames, [&] {
+              for (int64_t i = 0; i < n; ++i) path->batch();
+            });
+          },
+      .note = [floor, path,
+               count] { return floor->failed || path->failed() ? "FAILED: the connection failed" : count->note(); }};
+}
 
 KEL_PAIR({.name = "net.client_delivery",
           .what = "64-byte bodies from a local server through a logged-in client into `receiveMes` (reads an int and "
@@ -446,26 +467,7 @@ KEL_PAIR({.name = "net.client_delivery",
           .floor = "one thread reading the loopback socket and splitting in a plain loop, no allocation",
           .items = kFrames,
           .item = "message",
-          .make = [] {
-            auto floor = std::make_shared<LoopbackFloor>();
-            auto path = std::make_shared<ClientDelivery>();
-            auto count = std::make_shared<AllocationCount>();
-            return Sides{.floor =
-                             [floor](int64_t n) {
-                               for (int64_t i = 0; i < n; ++i) floor->batch();
-                             },
-                         .path =
-                             [path, count](int64_t n) {
-                               count->during(n * kFrames, [&] {
-                                 for (int64_t i = 0; i < n; ++i) path->batch();
-                               });
-                             },
-                         .note =
-                             [floor, path, count] {
-                               const std::string failed = failed_note(floor->failed || path->client->failed);
-                               return failed.empty() ? count->note() : failed;
-                             }};
-          }});
+          .make = [] { return delivery_sides<ClientDelivery>(); }});
 
 // The same stream into the scripts' KELGC2USProtocolDispather.ReciveMessage, which reads the int
 // and the string of each body with the bound codec.
@@ -530,26 +532,7 @@ KEL_PAIR({.name = "net.script_delivery",
           .floor = "one thread reading the loopback socket and splitting in a plain loop, no allocation",
           .items = kFrames,
           .item = "message",
-          .make = [] {
-            auto floor = std::make_shared<LoopbackFloor>();
-            auto path = std::make_shared<ScriptDelivery>();
-            auto count = std::make_shared<AllocationCount>();
-            return Sides{.floor =
-                             [floor](int64_t n) {
-                               for (int64_t i = 0; i < n; ++i) floor->batch();
-                             },
-                         .path =
-                             [path, count](int64_t n) {
-                               count->during(n * kFrames, [&] {
-                                 for (int64_t i = 0; i < n; ++i) path->batch();
-                               });
-                             },
-                         .note =
-                             [floor, path, count] {
-                               const std::string failed = failed_note(floor->failed || path->failed());
-                               return failed.empty() ? count->note() : failed;
-                             }};
-          }});
+          .make = [] { return delivery_sides<ScriptDelivery>(); }});
 
 }  // namespace
 

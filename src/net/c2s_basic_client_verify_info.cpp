@@ -26,9 +26,9 @@ void C2S_BasicClientVerifyInfo::PutUnzipBuf(QNProtocolBuf& _buf) const {
 
 void C2S_BasicClientVerifyInfo::ReadUnzipBuf(QNProtocolBuf& _buf) {
   clientType = _buf.getInt();
-  userName = _buf.getString().value_or("");
-  userPassword = _buf.getString().value_or("");
-  customMsg = _buf.getString().value_or("");
+  _buf.getString(userName);
+  _buf.getString(userPassword);
+  _buf.getString(customMsg);
 }
 
 }  // namespace BasicServer

@@ -17,15 +17,6 @@ std::unique_ptr<QNProtocolBuf> QNProtocolBuf::allocate(std::int32_t _bufSize) {
   return std::make_unique<QNProtocolBuf>(QNBytes(static_cast<std::size_t>(_bufSize), 0));
 }
 
-QNProtocolBuf::QNProtocolBuf(QNBytes _buf) : _m_bBuf(std::move(_buf)) {}
-
-QNBytes QNProtocolBuf::takeBuf() {
-  QNBytes out = _m_bBuf ? std::move(*_m_bBuf) : QNBytes();
-  _m_bBuf.reset();
-  _m_iReadPos = 0;
-  return out;
-}
-
 void QNProtocolBuf::discard() {
   _m_bBuf.reset();
   _m_iReadPos = 0;
@@ -57,36 +48,6 @@ void QNProtocolBuf::_failRoom(const char* op, std::int64_t width) const {
                                 std::to_string(_m_bBuf->size()) + "-byte buffer");
 }
 
-template <int Width>
-void QNProtocolBuf::_putBigEndian(std::uint64_t value) {
-  std::uint8_t* p = _m_bBuf->data() + _m_iReadPos;
-  for (int i = Width - 1; i >= 0; --i) {
-    p[i] = static_cast<std::uint8_t>(value);
-    value >>= 8;
-  }
-  _m_iReadPos += Width;
-}
-
-void QNProtocolBuf::put(std::int32_t _num) {
-  _ensureRoom("put", 1);
-  _putBigEndian<1>(static_cast<std::uint32_t>(_num));
-}
-
-void QNProtocolBuf::putShort(std::int32_t _num) {
-  _ensureRoom("putShort", 2);
-  _putBigEndian<2>(static_cast<std::uint32_t>(_num));
-}
-
-void QNProtocolBuf::putInt(std::int32_t _num) {
-  _ensureRoom("putInt", 4);
-  _putBigEndian<4>(static_cast<std::uint32_t>(_num));
-}
-
-void QNProtocolBuf::putLong(std::int64_t _num) {
-  _ensureRoom("putLong", 8);
-  _putBigEndian<8>(static_cast<std::uint64_t>(_num));
-}
-
 // Floats go through the platform's byte order, turned into wire order in place.
 void QNProtocolBuf::putFloat(float _num) {
   _ensureRoom("putFloat", 4);
@@ -106,7 +67,7 @@ void QNProtocolBuf::putDouble(double _num) {
   _m_iReadPos += 8;
 }
 
-void QNProtocolBuf::putString(std::string_view _str) {
+void QNProtocolBuf::_putStringSlow(std::string_view _str) {
   if (_str.empty()) {
     putShort(0);
     return;
@@ -120,11 +81,7 @@ void QNProtocolBuf::putString(std::string_view _str) {
   if (encoded.size() > static_cast<std::size_t>(QNProtocolCommon::kMaxStringBytes))
     throw kel::net::ProtocolError("QNProtocolBuf.putString: the string's UTF-8 form is " +
                                   std::to_string(encoded.size()) + " bytes; the string form carries at most 32767");
-  const auto n = static_cast<std::int32_t>(encoded.size());
-  _ensureRoom("putString", 2 + static_cast<std::int64_t>(n));
-  _putBigEndian<2>(static_cast<std::uint32_t>(n));
-  std::memcpy(_m_bBuf->data() + _m_iReadPos, encoded.data(), encoded.size());
-  _m_iReadPos += n;
+  _putEncodedString(encoded);
 }
 
 void QNProtocolBuf::putByteBuffer(std::span<const std::uint8_t> _buf) {

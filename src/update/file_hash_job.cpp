@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 #include "update/hash_workers.h"
 
@@ -77,15 +78,19 @@ bool FileHashJob::Work() {
   if (to > from) {
     if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     ok = fd_ >= 0;
-    std::vector<uint8_t> block(kRead);
+    // No larger than this turn reads, and not zeroed (pread fills what is hashed): a zeroed
+    // 256 KiB block per turn cost a memset of four times a small file's bytes.
+    const auto block_size = static_cast<size_t>(std::min<int64_t>(to - from, static_cast<int64_t>(kRead)));
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(block_size);
     int64_t at = from;
     while (ok && at < to) {
-      const ssize_t n = ::pread(fd_, block.data(), static_cast<size_t>(std::min<int64_t>(to - at, kRead)), at);
+      const ssize_t n = ::pread(fd_, block.get(),
+                                static_cast<size_t>(std::min<int64_t>(to - at, static_cast<int64_t>(block_size))), at);
       if (n <= 0) {
         ok = false;
         break;
       }
-      md5_.Update({block.data(), static_cast<size_t>(n)});
+      md5_.Update({block.get(), static_cast<size_t>(n)});
       at += n;
     }
     to = at;

@@ -191,6 +191,40 @@ TEST(Reads, EmptyAndNullStringsReadBackAsNone) {
   EXPECT_EQ(bad.getString(), std::optional<std::string>("\xEF\xBF\xBD("));
 }
 
+// The read into a string of the caller's: the same text as getString, storage reused, empty for
+// none, and a count past the end fails leaving both the position and the string.
+TEST(Reads, AStringReadIntoAStringMatchesGetString) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    bool present;
+    std::string text;
+    std::int32_t after;
+  };
+  const Case kCases[] = {
+      {"ASCII", "00 03 61 62 63", true, "abc", 5},
+      {"two-byte form", "00 02 C3 A9", true, "\xC3\xA9", 4},
+      {"ill-formed, replaced", "00 02 C3 28", true, "\xEF\xBF\xBD(", 4},
+      {"empty", "00 00", false, "", 2},
+      {"negative count", "FF FF", false, "", 2},
+      {"no count", "00", false, "", 0},
+  };
+  for (const auto& c : kCases) {
+    std::string out = "previous text, long enough to have left the small-string buffer";
+    QNProtocolBuf buf = from_hex(c.bytes);
+    EXPECT_EQ(buf.getString(out), c.present) << c.what;
+    EXPECT_EQ(out, c.text) << c.what;
+    EXPECT_EQ(buf.getCurPos(), c.after) << c.what;
+    QNProtocolBuf again = from_hex(c.bytes);
+    EXPECT_EQ(again.getString().value_or(""), c.text) << c.what;
+  }
+  QNProtocolBuf past = from_hex("00 05 61 62");
+  std::string kept = "kept";
+  EXPECT_THROW(past.getString(kept), ProtocolError);
+  EXPECT_EQ(past.getCurPos(), 0);
+  EXPECT_EQ(kept, "kept");
+}
+
 struct ShortRead {
   const char* what;
   std::string bytes;

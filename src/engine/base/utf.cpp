@@ -4,17 +4,19 @@
 
 namespace engine {
 
-bool is_valid_utf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    // ASCII runs are the common case: skip them eight bytes at a time.
-    while (i + 8 <= s.size()) {
+bool is_valid_utf8_from(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  while (i < n) {
+    // ASCII runs are the common case: skip them eight bytes at a time, then byte by byte up to the
+    // first byte that starts a longer sequence (or the end), so a short tail costs no decode.
+    while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, s.data() + i, 8);
       if (word & 0x8080808080808080ull) break;
       i += 8;
     }
-    if (i >= s.size()) break;
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i >= n) break;
     const Utf8Sequence seq = decode_utf8(s, i);
     if (!seq.well_formed) return false;
     i += seq.length;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,8 +65,23 @@ inline char32_t next_utf8(std::string_view s, size_t& i) {
   return seq.code_point;
 }
 
-// True when `s` is well-formed UTF-8.
-bool is_valid_utf8(std::string_view s);
+// True when `s` from `i` on is well-formed UTF-8 (`i` at the start of a sequence).
+bool is_valid_utf8_from(std::string_view s, size_t i);
+// True when `s` is well-formed UTF-8. The ASCII prefix is skipped inline, eight bytes at a time:
+// most texts (a message's names, a label's markup) are ASCII and short, and then nothing is called.
+inline bool is_valid_utf8(std::string_view s) {
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return is_valid_utf8_from(s, i);
+    i += 8;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return is_valid_utf8_from(s, i);
+  return true;
+}
 // `s` with each maximal ill-formed subpart replaced by U+FFFD; well-formed text comes back as it is.
 std::string to_valid_utf8(std::string_view s);
 

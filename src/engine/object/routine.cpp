@@ -14,7 +14,8 @@ bool RoutineHandle::running() const { return state_ && !state_->finished; }
 
 bool Routine::MoveNext() {
   if (done()) return false;
-  handle_.promise().current = std::monostate{};
+  YieldValue& current = handle_.promise().current;
+  if (current.index() != 0) current = std::monostate{};
   handle_.resume();
   if (auto failure = handle_.promise().failure) {
     handle_.promise().failure = nullptr;
@@ -46,7 +47,8 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, std::shared_ptr<Enumerat
 void RoutineScheduler::finish(RoutineState& state) {
   if (state.finished) return;
   state.finished = true;
-  state.stack.clear();
+  any_finished_ = true;
+  if (!state.stepping) state.stack.clear();
   state.wait = std::monostate{};
   if (auto* owner = state.owner.get()) --owner->routine_count_;
 }
@@ -64,20 +66,31 @@ void RoutineScheduler::stop_all(Behaviour& owner) {
 
 void RoutineScheduler::advance(RoutineState& state) {
   while (!state.finished) {
-    auto top = state.stack.back();  // kept alive through its own step
+    // The back routine stays on the stack through its own step: a stop from inside it only marks
+    // the state (see RoutineState::stepping), so a plain pointer is enough here.
+    Enumerator* top = state.stack.back().get();
     bool more = false;
+    state.stepping = true;
     try {
       more = top->MoveNext();
     } catch (const std::exception& e) {
+      state.stepping = false;
       report_failure(std::string("routine failed: ") + e.what());
       finish(state);
+      state.stack.clear();
       return;
     } catch (...) {
+      state.stepping = false;
       report_failure("routine failed with an unknown error");
       finish(state);
+      state.stack.clear();
       return;
     }
-    if (state.finished) return;  // stopped from inside its own step
+    state.stepping = false;
+    if (state.finished) {  // stopped from inside its own step
+      state.stack.clear();
+      return;
+    }
     if (!more) {
       state.stack.pop_back();
       if (state.stack.empty()) {
@@ -93,7 +106,8 @@ void RoutineScheduler::advance(RoutineState& state) {
         continue;  // a nested routine's first step runs at once
       }
     }
-    state.wait = y;
+    // Most routines wait for the next frame again and again: no copy when the wait stays the same.
+    if (y.index() != 0 || state.wait.index() != 0) state.wait = y;
     state.wait_frame = time_.frameCount;
     state.wait_start = std::holds_alternative<WaitRealtime>(y) ? time_.unscaledTime : time_.time;
     return;
@@ -102,7 +116,8 @@ void RoutineScheduler::advance(RoutineState& state) {
 
 bool RoutineScheduler::ready(const RoutineState& s) const {
   if (time_.frameCount <= s.wait_frame) return false;
-  constexpr double kEpsilon = 1e-9;  // stepped time sums 1/30 s and must still meet whole seconds
+  if (s.wait.index() == 0) return true;  // the next frame: the usual wait
+  constexpr double kEpsilon = 1e-9;      // stepped time sums 1/30 s and must still meet whole seconds
   return std::visit(
       [&](const auto& w) -> bool {
         using W = std::decay_t<decltype(w)>;
@@ -138,7 +153,10 @@ void RoutineScheduler::tick() {
     }
     if (ready(*state)) advance(*state);
   }
-  std::erase_if(routines_, [](const auto& r) { return r->finished; });
+  if (any_finished_) {
+    std::erase_if(routines_, [](const auto& r) { return r->finished; });
+    any_finished_ = false;
+  }
 }
 
 size_t RoutineScheduler::running_count() const {

@@ -20,6 +20,9 @@ struct RoutineState {
   double wait_start = 0;   // game or real time when the wait began
   int64_t wait_frame = 0;  // frame in which the wait began: never resumed in that frame
   bool finished = false;
+  // Set while the back routine runs a step: a stop from inside it leaves the stack for the step's
+  // end to drop, since the running coroutine's frame is on it.
+  bool stepping = false;
 };
 
 class RoutineScheduler {
@@ -41,6 +44,7 @@ class RoutineScheduler {
 
   const Time& time_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  bool any_finished_ = false;  // since the list was last swept
 };
 
 }  // namespace engine

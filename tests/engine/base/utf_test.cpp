@@ -99,6 +99,25 @@ const EncodeCase kEncodeCases[] = {
     {"pair in the wrong order", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
 };
 
+// The validator skips ASCII eight bytes at a time and then byte by byte: a bad byte or a good
+// sequence at every position around those steps, and at the end, must still be seen.
+TEST(Utf8Validator, SeesEverySequenceWhereverItStandsInASCII) {
+  const std::string_view kInserts[][2] = {
+      {"\x80", "bad"},      {"\xC3", "bad"},          {"\xED\xA0\x80", "bad"},      {"\xF4\x90\x80\x80", "bad"},
+      {"\xC3\xA9", "good"}, {"\xE2\x82\xAC", "good"}, {"\xF0\x9F\x98\x80", "good"},
+  };
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const auto& insert : kInserts) {
+        std::string text(length, 'a');
+        text.insert(at, insert[0]);
+        EXPECT_EQ(engine::is_valid_utf8(text), insert[1] == "good") << insert[1] << " at " << at << " of " << length;
+      }
+    }
+    EXPECT_TRUE(engine::is_valid_utf8(std::string(length, 'a')));
+  }
+}
+
 TEST(Utf8Encoder, WritesPairsAsOneCodePointAndLoneSurrogatesAsReplacements) {
   for (const auto& c : kEncodeCases) {
     EXPECT_EQ(engine::utf16_to_utf8(c.utf16), c.utf8) << c.name;

@@ -1,6 +1,9 @@
 // Routines wait exactly as long as their waits say.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/base/logger.h"
 #include "engine/object/runtime.h"
 
@@ -163,6 +166,49 @@ TEST(Routine, RoutinesEndWithTheirObject) {
   EXPECT_EQ(steps, 4);  // stepped in the frame of the destroy, then gone
   EXPECT_FALSE(b.running());
   EXPECT_EQ(rt.routines().running_count(), 0u);
+}
+
+// A routine stopped while its own step runs (by its handle, by its object's deactivation, or
+// an outer routine by its nested one) finishes that step, is never resumed again and is swept
+// from the list; the running coroutine's frame is not freed under it.
+TEST(Routine, AStopFromInsideItsOwnStepEndsItAfterTheStep) {
+  enum class Stop { kOwnHandle, kDeactivate, kFromNested };
+  for (const Stop how : {Stop::kOwnHandle, Stop::kDeactivate, Stop::kFromNested}) {
+    ManualClock clock;
+    Runtime rt(clock);
+    auto& go = rt.CreateGameObject("h");
+    auto& host = go.AddComponent<Host>();
+    auto self = std::make_shared<engine::RoutineHandle>();
+    int before = 0, after = 0;
+    auto stop = [&] {
+      if (how == Stop::kDeactivate)
+        go.SetActive(false);
+      else
+        host.StopCoroutine(*self);
+    };
+    auto inner = [](std::function<void()> stop, int& after) -> engine::Routine {
+      co_yield engine::NextFrame{};
+      stop();
+      ++after;
+      co_yield engine::NextFrame{};
+      ++after;
+    };
+    auto outer = [&](std::function<void()> stop, int& before, int& after) -> engine::Routine {
+      ++before;
+      if (how == Stop::kFromNested) co_yield inner(stop, after);
+      co_yield engine::NextFrame{};
+      stop();
+      ++after;  // the rest of the step still runs
+      co_yield engine::NextFrame{};
+      ++after;
+    };
+    *self = host.StartCoroutine(outer(stop, before, after));
+    for (int frame = 0; frame < 4; ++frame) rt.step(kFrame);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1) << "stopped routines are not resumed again (case " << static_cast<int>(how) << ")";
+    EXPECT_FALSE(self->running());
+    EXPECT_EQ(rt.routines().running_count(), 0u);
+  }
 }
 
 }  // namespace
