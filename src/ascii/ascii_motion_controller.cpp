@@ -23,20 +23,6 @@ constexpr int32_t kBlank = 32;
 // microsecond over, which keeps exact fractions exact.
 constexpr double kDelayAllowance = 1e-6;
 
-constexpr auto kHexDigit = [] {
-  std::array<uint8_t, 128> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = 1;
-  for (int c = 'A'; c <= 'F'; ++c) t[c] = 1;
-  for (int c = 'a'; c <= 'f'; ++c) t[c] = 1;
-  return t;
-}();
-
-// True when all six are hexadecimal digits: one range test for all, then table lookups.
-inline bool AreHexDigits(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5, int32_t c6) {
-  if (static_cast<uint32_t>(c1 | c2 | c3 | c4 | c5 | c6) >= 128) return false;
-  return (kHexDigit[c1] & kHexDigit[c2] & kHexDigit[c3] & kHexDigit[c4] & kHexDigit[c5] & kHexDigit[c6]) != 0;
-}
-
 // A glyph that would break the grid's text (a line break or another control character) is drawn
 // as a blank, as is the dark shade.
 int32_t GlyphOf(int32_t value) { return value == kDarkShade || (value >= 0 && value < kBlank) ? kBlank : value; }
@@ -276,13 +262,11 @@ void ASCIIMotionController::Renderer(kel::ascii::ASCIIGrid& grid, int32_t sizeX,
     if (row >= sizeY || column >= sizeX || row < 0 || column < 0) continue;
     const int32_t glyph = GlyphOf(element->value());
     const auto* color = element->color();
-    if (color && color->size() >= 6) {
-      const int32_t c1 = color->Get(0), c2 = color->Get(1), c3 = color->Get(2);
-      const int32_t c4 = color->Get(3), c5 = color->Get(4), c6 = color->Get(5);
-      if (AreHexDigits(c1, c2, c3, c4, c5, c6)) {
-        grid.SetGridElement(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph, c1, c2, c3, c4, c5, c6);
-        continue;
-      }
+    // The digits are read in place (a FlatBuffers vector of int32 is stored little-endian).
+    static_assert(FLATBUFFERS_LITTLEENDIAN, "the colour digits are read in place");
+    if (color && color->size() >= 6 &&
+        grid.SetGridElementIfHex(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph, color->data())) {
+      continue;
     }
     grid.SetGridGlyph(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph);
   }
