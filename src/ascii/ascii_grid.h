@@ -43,6 +43,8 @@ class ASCIIGrid {
   bool SetGridElementIfHex(int32_t x, int32_t y, int32_t val, const int32_t* digits) {
     return frame_.SetIfHex(x, y, Unit(val), digits);
   }
+  // Writes a cell decoded beforehand (its digits hexadecimal, engine::TextGrid::Decode).
+  void PutCell(int32_t x, int32_t y, const engine::TextGridCell& cell) { frame_.Put(x, y, cell); }
   // Writes only the glyph; the cell keeps the colour it has.
   void SetGridGlyph(int32_t x, int32_t y, int32_t val) { frame_.SetGlyph(x, y, Unit(val)); }
 

@@ -12,20 +12,12 @@
 namespace {
 
 using kelgame::configs::ClipPro;
-using kelgame::configs::FrameElement;
 using kelgame::configs::FramePro;
-
-constexpr int32_t kDarkShade = 9619;  // U+2593, drawn as a blank
-constexpr int32_t kBlank = 32;
 
 // Game time accumulates frame by frame in binary fractions, so three frames of 1/30 s may come
 // to a hair above or below 0.1 s. A frame counts as over its delay only when it is more than a
 // microsecond over, which keeps exact fractions exact.
 constexpr double kDelayAllowance = 1e-6;
-
-// A glyph that would break the grid's text (a line break or another control character) is drawn
-// as a blank, as is the dark shade.
-int32_t GlyphOf(int32_t value) { return value == kDarkShade || (value >= 0 && value < kBlank) ? kBlank : value; }
 
 // Shake and bob steps wrap at the ends of the int32 range instead of overflowing.
 void Move(int32_t& at, int32_t by) { at = static_cast<int32_t>(static_cast<uint32_t>(at) + static_cast<uint32_t>(by)); }
@@ -41,6 +33,7 @@ void ASCIIMotionController::Init(std::string_view name) { Init(name, MotionProHe
 
 void ASCIIMotionController::Init(std::string_view name, MotionProRef motion) {
   m_ResName = std::string(name);
+  m_Decoded.Clear();
   m_MotionPro = std::move(motion);
   m_ClipEndListeners.clear();
   m_EventListeners.clear();
@@ -112,6 +105,7 @@ void ASCIIMotionController::RemoveAllListeners() {
 }
 
 void ASCIIMotionController::Dispose() {
+  m_Decoded.Clear();
   m_MotionPro.reset();
   m_CurrectClip.reset();
   m_CurrentFrame.reset();
@@ -250,24 +244,16 @@ void ASCIIMotionController::Renderer(kel::ascii::ASCIIGrid& grid, int32_t sizeX,
   if (!m_CurrectClip || !m_CurrentFrame) return;
   if (m_Hitting && m_HitDisplayStep % 2 == 0) return;  // the blink of a hit
   const FramePro& frame = *m_CurrentFrame;
-  const auto* elements = frame.elements();
-  if (!elements) return;
   const int64_t left = int64_t{m_X} - frame.pivot_x();
   const int64_t top = int64_t{m_Y} - frame.pivot_y();
-  // From the last element to the first, so the first element naming a cell is the one seen.
-  for (uint32_t i = elements->size(); i-- > 0;) {
-    const FrameElement* element = elements->Get(i);
-    const int64_t column = left + element->x();
-    const int64_t row = top + element->y();
+  for (const kel::ascii::DecodedFrames::Element& e : m_Decoded.Of(m_CurrentFrame)) {
+    const int64_t column = left + e.x;
+    const int64_t row = top + e.y;
     if (row >= sizeY || column >= sizeX || row < 0 || column < 0) continue;
-    const int32_t glyph = GlyphOf(element->value());
-    const auto* color = element->color();
-    // The digits are read in place (a FlatBuffers vector of int32 is stored little-endian).
-    static_assert(FLATBUFFERS_LITTLEENDIAN, "the colour digits are read in place");
-    if (color && color->size() >= 6 &&
-        grid.SetGridElementIfHex(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph, color->data())) {
-      continue;
+    if (e.coloured) {
+      grid.PutCell(static_cast<int32_t>(column), static_cast<int32_t>(row), e.cell);
+    } else {
+      grid.SetGridGlyph(static_cast<int32_t>(column), static_cast<int32_t>(row), e.cell.glyph);
     }
-    grid.SetGridGlyph(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph);
   }
 }

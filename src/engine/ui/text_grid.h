@@ -87,6 +87,10 @@ class TextGrid {
     cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)] = c;
     return true;
   }
+  // Writes a cell whose digits were decoded beforehand (Decode returned true for them).
+  void Put(int32_t x, int32_t y, const TextGridCell& cell) {
+    cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)] = cell;
+  }
   void SetGlyph(int32_t x, int32_t y, char16_t glyph) {
     cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)].glyph = glyph;
   }
