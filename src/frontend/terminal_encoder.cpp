@@ -49,27 +49,55 @@ class Writer {
   Writer(const CellBuffer& next, std::string& out) : next_(next), out_(out) {}
 
   void put(const Write& w) {
-    move_to(w.x, w.y);
     const bool need_fg = w.fg != kAnyForeground && w.fg != fg_;
     const bool need_bg = w.bg != bg_;
+    // The common write: the cursor already there, the colours in force, an ASCII glyph.
+    if (w.x == cx_ && w.y == cy_ && !need_fg && !need_bg && w.glyph < 0x80) {
+      out_.push_back(static_cast<char>(w.glyph));
+      advance(w.x + 1, w.y);
+      return;
+    }
+    move_to(w.x, w.y);
     if (need_fg || need_bg) {
-      out_ += "\x1b[";
+      // Built on the stack and appended once: this runs for most cells of a busy frame.
+      char buf[48];
+      size_t n = 0;
+      auto put_text = [&](const char* t) {
+        while (*t) buf[n++] = *t++;
+      };
+      auto put_byte = [&](unsigned v) {
+        if (v >= 100) buf[n++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10 % 10);
+        buf[n++] = static_cast<char>('0' + v % 10);
+      };
+      auto put_rgb = [&](uint32_t c) {
+        put_byte(c >> 16 & 0xFF);
+        buf[n++] = ';';
+        put_byte(c >> 8 & 0xFF);
+        buf[n++] = ';';
+        put_byte(c & 0xFF);
+      };
+      put_text("\x1b[");
       if (need_fg) {
-        out_ += "38;2;";
-        append_rgb(out_, w.fg);
+        put_text("38;2;");
+        put_rgb(w.fg);
         fg_ = w.fg;
-        if (need_bg) out_.push_back(';');
+        if (need_bg) buf[n++] = ';';
       }
       if (need_bg) {
-        out_ += "48;2;";
-        append_rgb(out_, w.bg);
+        put_text("48;2;");
+        put_rgb(w.bg);
         bg_ = w.bg;
       }
-      out_.push_back('m');
+      buf[n++] = 'm';
+      out_.append(buf, n);
+      ++colour_changes_;
     }
     engine::append_utf8(out_, w.glyph);
     advance(w.x + (w.pair ? 2 : 1), w.y);
   }
+  // The SGRs written so far.
+  size_t colour_changes() const { return colour_changes_; }
 
  private:
   // Only one-column glyphs and whole pairs are written, so the cursor lands where the next cell
@@ -193,6 +221,7 @@ class Writer {
   std::string& out_;
   uint32_t fg_ = kUnknown, bg_ = kUnknown;
   int cx_ = -1, cy_ = -1;  // cy_ < 0: the cursor's place is not known
+  size_t colour_changes_ = 0;
 };
 
 // The cells to write, in reading order: those that differ, a two-column glyph with its tail.
@@ -234,7 +263,7 @@ void collect(const CellBuffer& previous, const CellBuffer& next, bool full, std:
 // The same writes grouped by the colours they need (in the order each colour first appears,
 // reading order within one), so each colour is set once; false when there are too many colours
 // for that to pay.
-bool group_by_colour(const std::vector<Write>& writes, std::vector<Write>& grouped) {
+bool group_by_colour(const std::vector<Write>& writes, std::vector<Write>& grouped, size_t& colours) {
   constexpr size_t kMaxColours = 256;
   constexpr size_t kSlots = 1024;  // open addressing, at most a quarter full
   std::array<uint64_t, kSlots> keys;
@@ -259,6 +288,7 @@ bool group_by_colour(const std::vector<Write>& writes, std::vector<Write>& group
   for (size_t g = 0; g < count.size(); ++g) start[g + 1] = start[g] + count[g];
   grouped.resize(writes.size());
   for (size_t i = 0; i < writes.size(); ++i) grouped[start[of[i]]++] = writes[i];
+  colours = count.size();
   return true;
 }
 
@@ -271,14 +301,15 @@ void TerminalEncoder::encode(const CellBuffer& previous, const CellBuffer& next,
   collect(previous, next, full, writes);
   if (writes.empty()) return;
   const size_t start = out.size();
-  {
-    Writer in_reading_order(next, out);
-    for (const Write& w : writes) in_reading_order.put(w);
-  }
+  out.reserve(start + writes.size() * 4);
+  Writer in_reading_order(next, out);
+  for (const Write& w : writes) in_reading_order.put(w);
   // Grouped by colour, a frame of many scattered colours takes far fewer SGRs at the price of
-  // more cursor moves: the shorter of the two is written.
+  // more cursor moves: the shorter of the two is written. It is not tried when reading order sets
+  // no more colours than there are (grouping then saves no SGR).
   std::vector<Write> grouped;
-  if (!group_by_colour(writes, grouped)) return;
+  size_t colours = 0;
+  if (!group_by_colour(writes, grouped, colours) || in_reading_order.colour_changes() <= colours) return;
   std::string by_colour;
   by_colour.reserve(out.size() - start);
   Writer in_colour_order(next, by_colour);
