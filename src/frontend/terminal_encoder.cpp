@@ -102,16 +102,18 @@ class Writer {
  private:
   // Only one-column glyphs and whole pairs are written, so the cursor lands where the next cell
   // is; past the last column it stays on the last one (no autowrap), which is not counted on:
-  // only its row is, so a carriage return makes its column known again.
+  // only its row is, so a move to a column makes the column known again.
   void advance(int x, int y) {
     cx_ = x < next_.width() ? x : kColumnUnknown;
     cy_ = y;
   }
 
+  // Only escape sequences move the cursor: a CR or LF would cost the kernel's terminal output
+  // processing more than the bytes they save (measured on a pty by bench/terminal_pty.cpp).
   void move_to(int x, int y) {
     if (x == cx_ && y == cy_) return;
     // The candidates, as (length, kind); the shortest is written.
-    enum Kind { Absolute, Fill, Forward, Back, Return, ReturnForward, LinesDown, Down, Up };
+    enum Kind { Absolute, Fill, Forward, Back, Column, Down, Up };
     size_t best = 3 + digits(static_cast<unsigned>(y + 1)) + (x > 0 ? 1 + digits(static_cast<unsigned>(x + 1)) : 0);
     Kind kind = Absolute;
     auto consider = [&](size_t length, Kind k) {
@@ -120,30 +122,24 @@ class Writer {
         kind = k;
       }
     };
-    auto forward = [](int n) { return n <= 0 ? 0 : n == 1 ? 3 : 3 + digits(static_cast<unsigned>(n)); };
+    // CSI n letter: no number for 1.
+    auto relative = [](int n) { return n <= 0 ? 0 : n == 1 ? 3 : 3 + digits(static_cast<unsigned>(n)); };
+    const size_t column = 3 + (x > 0 ? digits(static_cast<unsigned>(x + 1)) : 0);  // CSI x G
     auto across = [&](int from) -> size_t {  // the horizontal part after a vertical move
       if (x == from) return 0;
-      if (x == 0) return 1;
-      if (x > from) return forward(x - from);
-      return std::min<size_t>(forward(from - x), 1 + forward(x));
+      return std::min(x > from ? relative(x - from) : relative(from - x), column);
     };
     if (cy_ >= 0 && cx_ == kColumnUnknown) {
-      if (y == cy_) consider(x == 0 ? 1 : 1 + forward(x), ReturnForward);
-      if (y > cy_) consider(1 + static_cast<size_t>(y - cy_) + forward(x), LinesDown);
+      if (y == cy_) consider(column, Column);
     } else if (cy_ >= 0) {
       if (y == cy_ && x > cx_) {
-        consider(forward(x - cx_), Forward);
+        consider(relative(x - cx_), Forward);
         consider(fill_length(x), Fill);
       } else if (y == cy_) {
-        consider(x == 0 ? 1 : 1 + forward(x), ReturnForward);
-        consider(forward(cx_ - x), Back);
-      } else if (y > cy_) {
-        // CR and line feeds: column 0 whether or not the terminal adds a CR to each LF. The cursor
-        // is never on the last row here, so no feed scrolls.
-        consider(1 + static_cast<size_t>(y - cy_) + forward(x), LinesDown);
-        consider(forward(y - cy_) + across(cx_), Down);
+        consider(relative(cx_ - x), Back);
+        consider(column, Column);
       } else {
-        consider(forward(cy_ - y) + across(cx_), Up);
+        consider(relative(y > cy_ ? y - cy_ : cy_ - y) + across(cx_), y > cy_ ? Down : Up);
       }
     }
     switch (kind) {
@@ -161,34 +157,27 @@ class Writer {
         break;
       case Forward: sequence(x - cx_, 'C'); break;
       case Back: sequence(cx_ - x, 'D'); break;
-      case Return:
-      case ReturnForward:
-        out_.push_back('\r');
-        sequence(x, 'C');
-        break;
-      case LinesDown:
-        out_.push_back('\r');
-        out_.append(static_cast<size_t>(y - cy_), '\n');
-        sequence(x, 'C');
-        break;
+      case Column: to_column(x); break;
       case Down:
       case Up:
         sequence(y > cy_ ? y - cy_ : cy_ - y, y > cy_ ? 'B' : 'A');
         if (x == cx_) break;
-        if (x == 0) {
-          out_.push_back('\r');
-        } else if (x > cx_) {
-          sequence(x - cx_, 'C');
-        } else if (forward(cx_ - x) <= 1 + forward(x)) {
-          sequence(cx_ - x, 'D');
+        if ((x > cx_ ? relative(x - cx_) : relative(cx_ - x)) <= column) {
+          sequence(x > cx_ ? x - cx_ : cx_ - x, x > cx_ ? 'C' : 'D');
         } else {
-          out_.push_back('\r');
-          sequence(x, 'C');
+          to_column(x);
         }
         break;
     }
     cx_ = x;
     cy_ = y;
+  }
+
+  // CSI x+1 G (no number for the first column).
+  void to_column(int x) {
+    out_ += "\x1b[";
+    if (x > 0) append_number(out_, static_cast<unsigned>(x + 1));
+    out_.push_back('G');
   }
 
   // CSI n letter; nothing for n <= 0, no number for 1.

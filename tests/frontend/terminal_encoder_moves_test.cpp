@@ -1,5 +1,5 @@
 // The terminal encoder's byte economy: the shortest cursor move between two writes (a forward
-// step, the cells between written again, a line feed, a step down), colours set once for cells
+// step, the cells between written again, a step down, a row by its number), colours set once for cells
 // written grouped by colour when that is shorter; and, in a real terminal (tmux), a run of
 // changing frames so encoded leaves exactly the last frame on the screen.
 #include <gtest/gtest.h>
@@ -29,16 +29,14 @@ struct Move {
   const char* between;  // what is written between glyph 'A' and glyph 'B'
 };
 const Move kMoves[] = {
-    {2, 1, 10, 1, "\x1b[7C"},   // forward
-    {2, 1, 4, 1, " "},          // the blank between written again: shorter than a move
-    {2, 1, 6, 1, "   "},        // three blanks too
-    {2, 1, 7, 1, "\x1b[4C"},    // four are not
-    {2, 1, 0, 2, "\r\n"},       // the next line's start
-    {2, 1, 3, 2, "\x1b[B"},     // straight down
-    {2, 1, 5, 2, "\x1b[3;6H"},  // anything longer: the cell by its row and column
-    {2, 1, 0, 3, "\r\n\n"},     // line feeds keep the column at 0
-    {2, 1, 0, 4, "\x1b[5H"},    // as long as three: the row by its number
-    {18, 0, 1, 1, "\r\n\x1b[C"},
+    {2, 1, 10, 1, "\x1b[7C"},                               // forward
+    {2, 1, 4, 1, " "},                                      // the blank between written again: shorter than a move
+    {2, 1, 6, 1, "   "},                                    // three blanks too
+    {2, 1, 7, 1, "\x1b[4C"},                                // four are not
+    {2, 1, 0, 2, "\x1b[3H"},                                // a line's start: by its row alone
+    {2, 1, 3, 2, "\x1b[B"},                                 // straight down
+    {2, 1, 3, 4, "\x1b[3B"},    {2, 1, 5, 2, "\x1b[3;6H"},  // anything longer: the cell by its row and column
+    {18, 0, 1, 1, "\x1b[2;2H"},
 };
 
 TEST(TerminalEncoderMoves, TakesTheShortestWayToTheNextCell) {

@@ -45,8 +45,8 @@ TEST(TerminalEncoder, WritesOnlyWhatChanged) {
   EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mX");
   b.at(3, 1) = {U'Y', 0xFF0000, 0x000000};  // next to it: no cursor move, no colours again
   b.at(0, 2) = {U' ', 0xFFFFFF, 0x0000FF};  // a blank only needs its background
-  // The next row's first cell is a carriage return and a line feed away.
-  EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mXY\r\n\x1b[48;2;0;0;255m ");
+  // A row's first cell is reached by the row's number alone.
+  EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mXY\x1b[3H\x1b[48;2;0;0;255m ");
   b.at(4, 0) = {U'\x07', 0xFFFFFF, 0x000000};    // a control character never reaches the terminal
   b.at(1, 0) = {U'\u4E2D', 0xFFFFFF, 0x000000};  // nor a glyph two columns wide
   const std::string out = encode(a, b);
@@ -58,9 +58,7 @@ TEST(TerminalEncoder, WritesOnlyWhatChanged) {
 TEST(TerminalEncoder, AFullRedrawClearsAndWritesEveryCell) {
   CellBuffer a(3, 2), b(3, 2);
   const std::string full = encode(a, b, true);
-  // Past the last column only the cursor's row is counted on: a carriage return and a line feed
-  // reach the next one.
-  EXPECT_EQ(full, "\x1b[0m\x1b[2J\x1b[1H\x1b[48;2;0;0;0m   \r\n   ");
+  EXPECT_EQ(full, "\x1b[0m\x1b[2J\x1b[1H\x1b[48;2;0;0;0m   \x1b[2H   ");
   EXPECT_EQ(encode(CellBuffer(2, 2), b), full);  // a new size is a full redraw
 }
 
