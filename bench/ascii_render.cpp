@@ -18,6 +18,7 @@
 #include "ascii/ascii_grid.h"
 #include "ascii/ascii_motion_controller.h"
 #include "ascii/ascii_renderer.h"
+#include "ascii_scene.h"
 #include "engine/object/clock.h"
 #include "engine/object/runtime.h"
 #include "engine/ui/canvas.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/text.h"
 #include "frontend/compositor.h"
 #include "frontend/headless_frontend.h"
-#include "motion/motion_writer.h"
 #include "paired.h"
 
 // Every allocation of the program passes here while counting is on.
@@ -47,98 +47,25 @@ std::atomic<int64_t> g_allocations{0};
 
 namespace {
 
-constexpr int32_t kColumns = 120;
-constexpr int32_t kRows = 50;
-constexpr int kControllers = 4;
-constexpr int kGlyphs = 500;
-constexpr double kFrame = 1.0 / 30;
+constexpr int32_t kColumns = kel::bench::kArtColumns;
+constexpr int32_t kRows = kel::bench::kArtRows;
+constexpr double kFrame = kel::bench::kArtFrame;
 
-std::u16string Template() {
-  const std::u16string row_end = u"<color=#FFFFFF>\n";
-  std::u16string out;
-  for (int32_t y = 0; y < kRows; ++y) {
-    for (int32_t x = 0; x < kColumns; ++x) out += u"<color=#808080> ";
-    out += row_end;
-  }
-  return out;
-}
-
-// Three frames of 500 glyphs each at random cells, delay 0: every update passes a frame, the
-// controllers' busiest steady state.
-MotionProRef Motion(unsigned seed) {
-  std::mt19937 rng(seed);
-  kel::motion::Art art;
-  art.clips.push_back({"Idle", {}});
-  for (int f = 0; f < 3; ++f) {
-    kel::motion::ArtFrame frame;
-    frame.delay = 0;
-    frame.width = 60;
-    frame.height = 30;
-    for (int i = 0; i < kGlyphs; ++i) {
-      kel::motion::ArtCell cell;
-      cell.x = static_cast<int32_t>(rng() % 60);
-      cell.y = static_cast<int32_t>(rng() % 30);
-      cell.glyph = static_cast<char16_t>('!' + rng() % 90);
-      static const char* const kColors[] = {"FF0000", "00FF00", "3366CC", "FFFFFF", "ABCDEF"};
-      cell.color = kColors[rng() % 5];
-      frame.cells.push_back(cell);
-    }
-    art.clips[0].frames.push_back(std::move(frame));
-  }
-  return MotionProHelper::FromBytes(kel::motion::WriteMotion(art));
-}
-
-// A renderer whose steps the benchmark calls itself (or lets the engine call, when hooked).
-class BenchRenderer : public ASCIIRenderer {
- public:
-  bool hooked = false;
-  void Update() override {
-    if (hooked) Tick();
-  }
-  void LateUpdate() override {
-    if (hooked) Render();
-  }
-  using ASCIIRenderer::Render;
-  using ASCIIRenderer::Tick;
-  void Add(std::shared_ptr<ASCIIMotionController> c) { m_ControllerList.push_back(std::move(c)); }
-};
+using kel::bench::BenchRenderer;
 
 // A 120 x 50 label filling a 120 x 50 screen, its renderer with four controllers.
 struct Scene {
   engine::ManualClock clock;
   engine::Runtime rt{clock};
   kel::frontend::HeadlessFrontend screen{{kColumns, kRows}};
-  engine::Text* label = nullptr;
-  BenchRenderer* renderer = nullptr;
+  kel::bench::ArtScene art{rt, kel::bench::ArtPicture::Scattered};
+  engine::Text* label = &art.label();
+  BenchRenderer* renderer = &art.renderer();
   kel::frontend::Compositor compositor;
   kel::frontend::CellBuffer cells;
 
   Scene() {
     rt.set_frontend(&screen);
-    auto& canvas_go = rt.CreateGameObject("Canvas", nullptr, std::make_unique<engine::RectTransform>());
-    canvas_go.AddComponent<engine::Canvas>();
-    auto& art = rt.CreateGameObject("Art", &canvas_go.transform(), std::make_unique<engine::RectTransform>());
-    auto& rect = static_cast<engine::RectTransform&>(art.transform());
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-    label = &art.AddComponent<engine::Text>();
-    label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    label->verticalOverflow = engine::VerticalWrapMode::Overflow;
-    label->SetText(Template());
-    auto made = std::make_unique<BenchRenderer>();
-    made->xAmount = kColumns;
-    made->yAmount = kRows;
-    renderer = made.get();
-    art.AddComponent(std::move(made));
-    for (int i = 0; i < kControllers; ++i) {
-      auto c = std::make_shared<ASCIIMotionController>();
-      c->Init("bench", Motion(static_cast<unsigned>(i + 1)));
-      c->SetLoop(true);
-      c->SetPosition(i * 25, i * 5);
-      c->PlayWithIndex(0);
-      renderer->Add(std::move(c));
-    }
     for (int i = 0; i < 3; ++i) Frame();  // warm: every buffer at its size
   }
   // One displayed frame, step by step as the engine runs it.

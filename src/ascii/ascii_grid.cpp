@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/ui/text.h"
+
 namespace kel::ascii {
 
 bool ASCIIGrid::SetTemplate(std::u16string_view units, int32_t xAmount, int32_t yAmount) {
   xAmount_ = std::max<int32_t>(xAmount, 0);
   const int32_t wanted_rows = std::max<int32_t>(yAmount, 0);
-  clearChars_.assign(units.begin(), units.end());
-  renderChars_.assign(units.size(), 0);
   // The last row needs its cells, not its row-end block: rows r fit while
   // 16 * (r * (xAmount + 1) - 1) <= length.
   const int64_t blocks = static_cast<int64_t>(units.size()) / kCellUnits;
   const int64_t fitting = xAmount_ > 0 ? (blocks + 1) / (xAmount_ + 1) : wanted_rows;
   rows_ = static_cast<int32_t>(std::min<int64_t>(wanted_rows, fitting));
+  template_ = std::make_shared<const engine::TextGridTemplate>(units, xAmount_, rows_);
+  frame_.Reset(template_);
   return rows_ == wanted_rows;
 }
 
@@ -31,7 +33,15 @@ std::u16string BlankTemplate(int32_t xAmount, int32_t yAmount) {
   return out;
 }
 
-void ASCIIGrid::ResetFromTemplate() { CopyUnits(clearChars_.data(), renderChars_.data(), clearChars_.size()); }
+void ASCIIGrid::ResetFromTemplate() { frame_.Reset(template_); }
+
+void ASCIIGrid::HandTo(engine::Text& label) {
+  label.TakeGrid(frame_);
+  // What comes back is the label's previous frame: of this template (cells to overwrite) unless
+  // the label showed something else, and then it is made the right size, so writes between
+  // frames stay inside it.
+  if (frame_.gridTemplate() != template_.get()) frame_.Reset(template_);
+}
 
 // Kept out of the compilers' loop-to-memcpy rewriting, which would bring the library call back.
 #if defined(__clang__)

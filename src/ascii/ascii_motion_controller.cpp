@@ -12,34 +12,12 @@
 namespace {
 
 using kelgame::configs::ClipPro;
-using kelgame::configs::FrameElement;
 using kelgame::configs::FramePro;
-
-constexpr int32_t kDarkShade = 9619;  // U+2593, drawn as a blank
-constexpr int32_t kBlank = 32;
 
 // Game time accumulates frame by frame in binary fractions, so three frames of 1/30 s may come
 // to a hair above or below 0.1 s. A frame counts as over its delay only when it is more than a
 // microsecond over, which keeps exact fractions exact.
 constexpr double kDelayAllowance = 1e-6;
-
-constexpr auto kHexDigit = [] {
-  std::array<uint8_t, 128> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = 1;
-  for (int c = 'A'; c <= 'F'; ++c) t[c] = 1;
-  for (int c = 'a'; c <= 'f'; ++c) t[c] = 1;
-  return t;
-}();
-
-// True when all six are hexadecimal digits: one range test for all, then table lookups.
-inline bool AreHexDigits(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5, int32_t c6) {
-  if (static_cast<uint32_t>(c1 | c2 | c3 | c4 | c5 | c6) >= 128) return false;
-  return (kHexDigit[c1] & kHexDigit[c2] & kHexDigit[c3] & kHexDigit[c4] & kHexDigit[c5] & kHexDigit[c6]) != 0;
-}
-
-// A glyph that would break the grid's text (a line break or another control character) is drawn
-// as a blank, as is the dark shade.
-int32_t GlyphOf(int32_t value) { return value == kDarkShade || (value >= 0 && value < kBlank) ? kBlank : value; }
 
 // Shake and bob steps wrap at the ends of the int32 range instead of overflowing.
 void Move(int32_t& at, int32_t by) { at = static_cast<int32_t>(static_cast<uint32_t>(at) + static_cast<uint32_t>(by)); }
@@ -55,6 +33,7 @@ void ASCIIMotionController::Init(std::string_view name) { Init(name, MotionProHe
 
 void ASCIIMotionController::Init(std::string_view name, MotionProRef motion) {
   m_ResName = std::string(name);
+  m_Decoded.Clear();
   m_MotionPro = std::move(motion);
   m_ClipEndListeners.clear();
   m_EventListeners.clear();
@@ -126,6 +105,7 @@ void ASCIIMotionController::RemoveAllListeners() {
 }
 
 void ASCIIMotionController::Dispose() {
+  m_Decoded.Clear();
   m_MotionPro.reset();
   m_CurrectClip.reset();
   m_CurrentFrame.reset();
@@ -264,26 +244,16 @@ void ASCIIMotionController::Renderer(kel::ascii::ASCIIGrid& grid, int32_t sizeX,
   if (!m_CurrectClip || !m_CurrentFrame) return;
   if (m_Hitting && m_HitDisplayStep % 2 == 0) return;  // the blink of a hit
   const FramePro& frame = *m_CurrentFrame;
-  const auto* elements = frame.elements();
-  if (!elements) return;
   const int64_t left = int64_t{m_X} - frame.pivot_x();
   const int64_t top = int64_t{m_Y} - frame.pivot_y();
-  // From the last element to the first, so the first element naming a cell is the one seen.
-  for (uint32_t i = elements->size(); i-- > 0;) {
-    const FrameElement* element = elements->Get(i);
-    const int64_t column = left + element->x();
-    const int64_t row = top + element->y();
+  for (const kel::ascii::DecodedFrames::Element& e : m_Decoded.Of(m_CurrentFrame)) {
+    const int64_t column = left + e.x;
+    const int64_t row = top + e.y;
     if (row >= sizeY || column >= sizeX || row < 0 || column < 0) continue;
-    const int32_t glyph = GlyphOf(element->value());
-    const auto* color = element->color();
-    if (color && color->size() >= 6) {
-      const int32_t c1 = color->Get(0), c2 = color->Get(1), c3 = color->Get(2);
-      const int32_t c4 = color->Get(3), c5 = color->Get(4), c6 = color->Get(5);
-      if (AreHexDigits(c1, c2, c3, c4, c5, c6)) {
-        grid.SetGridElement(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph, c1, c2, c3, c4, c5, c6);
-        continue;
-      }
+    if (e.coloured) {
+      grid.PutCell(static_cast<int32_t>(column), static_cast<int32_t>(row), e.cell);
+    } else {
+      grid.SetGridGlyph(static_cast<int32_t>(column), static_cast<int32_t>(row), e.cell.glyph);
     }
-    grid.SetGridGlyph(static_cast<int32_t>(column), static_cast<int32_t>(row), glyph);
   }
 }

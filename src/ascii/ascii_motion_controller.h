@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ascii/ascii_grid.h"
+#include "ascii/decoded_frames.h"
 #include "ascii/e_event_type.h"
 #include "ascii/listener.h"
 #include "ascii/motion_pro_helper.h"
@@ -88,6 +89,8 @@ class ASCIIMotionController {
   MotionProRef m_MotionPro;
   ClipProRef m_CurrectClip;
   FrameProRef m_CurrentFrame;
+  // The frames drawn lately, decoded (drawing them is what every frame does).
+  mutable kel::ascii::DecodedFrames m_Decoded;
   std::vector<MotionEndListener> m_ClipEndListeners;
   std::vector<EventListener> m_EventListeners;
   bool m_Hitting = false;

@@ -51,12 +51,7 @@ void ASCIIRenderer::Render() {
   for (size_t i = 0; i < m_ControllerList.size(); ++i) {
     m_ControllerList[i]->Renderer(m_Grid, m_Grid.columns(), m_Grid.rows());
   }
-  if (engine::Text* text = tmp.get()) {
-    // As a view of code units: the label copies it into the text it keeps, without allocating
-    // (its span overload goes through a temporary string).
-    const auto units = m_Grid.renderChars();
-    text->SetText(std::u16string_view(units.data(), units.size()));
-  }
+  if (engine::Text* text = tmp.get()) m_Grid.HandTo(*text);
 }
 
 namespace {

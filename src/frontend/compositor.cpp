@@ -169,8 +169,11 @@ void Compositor::compose(engine::Runtime& runtime, engine::ScreenSize size, Cell
       if (const char32_t glyph = glyphs_[i]) {
         const uint32_t bg = mean(up, lo);
         const uint32_t rgba = glyph_rgba_[i];
-        const float a = static_cast<float>(rgba >> 24) * kInv255;
-        *dst = {glyph, blend(bg, red(rgba), green(rgba), blue(rgba), a), bg};
+        // An opaque glyph is its own colour (what blend gives, without the float round trip).
+        const uint32_t fg = rgba >> 24 == 0xFF ? rgba & 0xFFFFFF
+                                               : blend(bg, red(rgba), green(rgba), blue(rgba),
+                                                       static_cast<float>(rgba >> 24) * kInv255);
+        *dst = {glyph, fg, bg};
       } else if (up == lo) {
         *dst = {U' ', up, up};
       } else {

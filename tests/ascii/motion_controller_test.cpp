@@ -442,3 +442,32 @@ TEST_F(MotionController, InitAndDisposeKeepWhatTheySayTheyKeep) {
   Frame();
   EXPECT_TRUE(GridIsTemplate());
 }
+
+namespace {
+
+// Frames are drawn from a decoded copy of each: a clip of more frames than are kept decoded shows
+// each frame of every lap, and a motion given in place of another is drawn, not the one before.
+TEST_F(MotionController, DrawsEveryFrameOfALongClipAndAMotionThatReplacesAnother) {
+  c.Init("numbers", MakeMotion({NumberedClip("Idle", 12, 0)}));
+  c.SetLoop(true);
+  c.PlayWithIndex(0);
+  std::u16string seen;
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    seen += GlyphAt(0, 0);
+  }
+  // Each lap shows every frame in order: each glyph is the one after the glyph before.
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i] - u'0', (seen[i - 1] - u'0' + 1) % 12) << "frame " << i;
+  }
+
+  ClipSpec other = NumberedClip("Idle", 1, 0);
+  other.frames[0].elements = std::vector<ElementSpec>{{0, 0, 'Z', ColorUnits("12ab3C")}};
+  c.Init("other", MakeMotion({other}));
+  c.PlayWithIndex(0);
+  Frame();
+  EXPECT_EQ(GlyphAt(0, 0), u'Z');
+  EXPECT_EQ(ColorAt(0, 0), "12ab3C");
+}
+
+}  // namespace

@@ -45,7 +45,8 @@ TEST(TerminalEncoder, WritesOnlyWhatChanged) {
   EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mX");
   b.at(3, 1) = {U'Y', 0xFF0000, 0x000000};  // next to it: no cursor move, no colours again
   b.at(0, 2) = {U' ', 0xFFFFFF, 0x0000FF};  // a blank only needs its background
-  EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mXY\x1b[3;1H\x1b[48;2;0;0;255m ");
+  // A row's first cell is reached by the row's number alone.
+  EXPECT_EQ(encode(a, b), "\x1b[2;3H\x1b[38;2;255;0;0;48;2;0;0;0mXY\x1b[3H\x1b[48;2;0;0;255m ");
   b.at(4, 0) = {U'\x07', 0xFFFFFF, 0x000000};    // a control character never reaches the terminal
   b.at(1, 0) = {U'\u4E2D', 0xFFFFFF, 0x000000};  // nor a glyph two columns wide
   const std::string out = encode(a, b);
@@ -57,7 +58,7 @@ TEST(TerminalEncoder, WritesOnlyWhatChanged) {
 TEST(TerminalEncoder, AFullRedrawClearsAndWritesEveryCell) {
   CellBuffer a(3, 2), b(3, 2);
   const std::string full = encode(a, b, true);
-  EXPECT_EQ(full, "\x1b[0m\x1b[2J\x1b[1;1H\x1b[48;2;0;0;0m   \x1b[2;1H   ");
+  EXPECT_EQ(full, "\x1b[0m\x1b[2J\x1b[1H\x1b[48;2;0;0;0m   \x1b[2H   ");
   EXPECT_EQ(encode(CellBuffer(2, 2), b), full);  // a new size is a full redraw
 }
 
@@ -317,7 +318,7 @@ TEST(TerminalEncoder, WritesAWideGlyphOnceForItsTwoCells) {
   // A lone tail is a blank.
   CellBuffer e(3, 1);
   e.at(0, 0) = {kWideTail, 0xFFFFFF, 0x000000};
-  EXPECT_EQ(encode(CellBuffer(3, 1), e), "\x1b[1;1H\x1b[48;2;0;0;0m ");
+  EXPECT_EQ(encode(CellBuffer(3, 1), e), "\x1b[1H\x1b[48;2;0;0;0m ");
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ int PlayInTerminal(const MotionProRef& motion, const PlayOptions& options) {
   const auto step = std::chrono::duration<double>(1.0 / std::max(1, options.fps));
   auto next = std::chrono::steady_clock::now();
   std::string frame_text;
+  std::u16string units;
   for (int64_t n = 0; !g_stop && (options.frames < 0 || n < options.frames); ++n) {
     runtime.step(step.count());
     controller.Update();
@@ -164,7 +165,8 @@ int PlayInTerminal(const MotionProRef& motion, const PlayOptions& options) {
                  (clip->name() ? clip->name()->str() : std::string()) + "'  frame " +
                  std::to_string(controller.frameIndex() + 1) + "/" + std::to_string(frames ? frames->size() : 0) +
                  "   (Ctrl-C to stop)\x1b[K\n";
-    frame_text += GridAsAnsi(grid.renderChars().data(), grid.columns(), grid.rows());
+    grid.WriteRenderChars(units);
+    frame_text += GridAsAnsi(units.data(), grid.columns(), grid.rows());
     WriteAll(frame_text);  // one write per frame
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
     std::this_thread::sleep_until(next);

@@ -7,27 +7,47 @@
 
 namespace engine {
 
-std::string Text::text() const { return utf16_to_utf8(units_); }
+std::string Text::text() const { return utf16_to_utf8(units()); }
+
+std::u16string_view Text::units() const {
+  if (units_stale_) {
+    shown_grid_.WriteUnits(units_);
+    units_stale_ = false;
+  }
+  return units_;
+}
+
+void Text::TakeGrid(TextGrid& frame) {
+  std::swap(shown_grid_, frame);
+  shows_grid_ = true;
+  units_stale_ = true;
+  grid_ = false;  // as SetText: the grid's text may hold wide glyphs
+  changed();
+}
 
 void Text::set_text(std::string_view utf8) {
+  leave_grid();
   units_ = utf8_to_utf16(utf8);
   grid_ = false;
   changed();
 }
 
 void Text::SetText(std::u16string_view units) {
+  leave_grid();
   units_.assign(units.begin(), units.end());
   grid_ = false;
   changed();
 }
 
 void Text::SetCharArray(std::span<const char16_t> units) {
+  leave_grid();
   units_.assign(units.begin(), units.end());
   grid_ = true;
   changed();
 }
 
 void Text::SetCharArray(std::span<const int32_t> units) {
+  leave_grid();
   // A plain loop: it narrows each entry, and for grids of hundreds of KiB it beats a bulk copy here.
   units_.resize(units.size());
   char16_t* out = units_.data();
@@ -61,10 +81,16 @@ TextSettings Text::settings(int columns, int rows) const {
   return s;
 }
 
+void Text::lay_out(TextLayout& into, const TextSettings& s) const {
+  if (shows_grid_ && into.layout(shown_grid_, s)) return;
+  const std::u16string_view u = units();
+  into.layout(std::span<const char16_t>(u.data(), u.size()), s);
+}
+
 const TextLayout& Text::Layout(int columns, int rows) {
   const TextSettings s = settings(columns, rows);
   if (laid_revision_ != revision_ || !(s == laid_settings_)) {
-    layout_.layout(std::span<const char16_t>(units_.data(), units_.size()), s);
+    lay_out(layout_, s);
     laid_revision_ = revision_;
     laid_settings_ = s;
   }
@@ -76,7 +102,7 @@ float Text::preferredWidth() {
   TextSettings s = settings(0, 0);
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
-  probe.layout(std::span<const char16_t>(units_.data(), units_.size()), s);
+  lay_out(probe, s);
   return static_cast<float>(probe.widestLine());
 }
 
@@ -85,7 +111,7 @@ float Text::preferredHeight() {
   TextSettings s = settings(0, 0);
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
-  probe.layout(std::span<const char16_t>(units_.data(), units_.size()), s);
+  lay_out(probe, s);
   return static_cast<float>(probe.lineCount() * 2);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/content/font_asset.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_grid.h"
 #include "engine/ui/text_layout.h"
 
 namespace engine {
@@ -32,7 +33,13 @@ class Text : public Graphic {
   void SetCharArray(std::span<const int32_t> units);
   // `length` entries from `start`, clamped to the array.
   void SetCharArray(std::span<const int32_t> units, int start, int length);
-  std::u16string_view units() const { return units_; }
+  // Shows the text `frame` stands for, as SetText of its code units would, without building them:
+  // the label keeps the cells and lays them out directly, and makes the code units only when they
+  // are read. Takes the cells by swapping with the ones it held: `frame` comes back with a grid of
+  // no particular content, to be Reset before it is drawn again (so a frame handed over every
+  // frame allocates nothing).
+  void TakeGrid(TextGrid& frame);
+  std::u16string_view units() const;
 
   bool richText = true;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -59,8 +66,17 @@ class Text : public Graphic {
     SetVerticesDirty();
   }
   TextSettings settings(int columns, int rows) const;
+  void lay_out(TextLayout& into, const TextSettings& s) const;
+  void leave_grid() {
+    shows_grid_ = false;
+    units_stale_ = false;
+  }
 
-  std::u16string units_;
+  // The text's code units; while the label shows a grid, made from it when first read.
+  mutable std::u16string units_;
+  mutable bool units_stale_ = false;
+  TextGrid shown_grid_;
+  bool shows_grid_ = false;
   bool grid_ = false;  // set from a character array: one cell per code unit, wide glyphs not widened
   uint64_t revision_ = 1;
   uint64_t laid_revision_ = 0;

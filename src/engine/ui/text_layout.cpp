@@ -6,6 +6,7 @@
 #include "engine/base/color.h"
 #include "engine/base/strings.h"
 #include "engine/content/font_asset.h"
+#include "engine/ui/text_grid.h"
 
 namespace engine {
 
@@ -242,6 +243,96 @@ void TextLayout::finish(const TextSettings& s) {
       column += it.columns;
     }
   }
+}
+
+// A grid cell's glyph unit stands between the cell's tag and the '<' that opens the next block (or
+// the end of the text), so it is never part of a tag nor half of a surrogate pair: each unit maps
+// to one item as parse() maps a lone unit.
+bool TextLayout::grid_items(const TextGrid& grid, const TextSettings& s) {
+  const TextGridTemplate& t = *grid.gridTemplate();
+  const FontAsset& font = s.font ? *s.font : *FontAsset::default_font();
+  const int32_t cols = t.columns(), rows = t.rows();
+  const TextGridCell* cells = grid.cells().data();
+  items_.clear();
+  colors_.clear();
+  if (items_.capacity() < grid.cells().size() + static_cast<size_t>(rows)) items_.reserve(grid.cells().size() + rows);
+  const uint8_t alpha = s.color.a;
+  for (int32_t y = 0; y < rows; ++y) {
+    for (int32_t x = 0; x < cols; ++x) {
+      const TextGridCell& c = cells[static_cast<size_t>(y) * cols + x];
+      if (!c.hex) return false;
+      const Color32 color{c.r, c.g, c.b, alpha};
+      const char32_t g = c.glyph;
+      if (g == '\n') {
+        items_.push_back({U'\n', color});
+      } else if (g == '\r') {
+        continue;
+      } else if (g >= 0xD800 && g <= 0xDFFF) {
+        items_.push_back({font.glyph_for(0xFFFD), color});
+      } else if (g == '\t' || g == ' ') {
+        items_.push_back({U' ', color});
+      } else if (s.wideGlyphs && g >= 0x1100 && font.HasWideCharacter(g)) {
+        items_.push_back({g, color, 2});
+      } else {
+        items_.push_back({font.glyph_for(g), color});
+      }
+    }
+    if (y + 1 < t.lineCount()) items_.push_back({U'\n', s.color});  // the row-end block's break
+  }
+  return true;
+}
+
+bool TextLayout::layout(const TextGrid& grid, const TextSettings& s) {
+  const TextGridTemplate* t = grid.gridTemplate();
+  if (!t || !t->cellsOnly() || !s.richText) return false;
+  const FontAsset& font = s.font ? *s.font : *FontAsset::default_font();
+  const int32_t cols = t->columns(), rows = t->rows();
+  const TextGridCell* cells = grid.cells().data();
+  // Each row is one line of `cols` one-cell items unless a glyph breaks a line, drops out of one
+  // or takes two cells, or the rows wrap in a narrower box: those go through the general layout.
+  bool lines_are_rows = !(s.horizontalOverflow == HorizontalWrapMode::Wrap && s.columns > 0 && cols > s.columns);
+  auto plain = [&](const TextGridCell& c) {
+    const char16_t g = c.glyph;
+    return g != '\n' && g != '\r' &&
+           !(s.wideGlyphs && g >= 0x1100 && (g < 0xD800 || g > 0xDFFF) && font.HasWideCharacter(g));
+  };
+  glyphs_.clear();
+  line_count_ = t->lineCount();
+  widest_ = cols;
+  int visible = line_count_;
+  if (s.verticalOverflow == VerticalWrapMode::Truncate) visible = std::clamp(s.rows, 0, line_count_);
+  const int v = static_cast<int>(s.alignment) / 3;
+  const int h = static_cast<int>(s.alignment) % 3;
+  const int top = v == 0 ? 0 : v == 1 ? floor_div2(s.rows - visible) : s.rows - visible;
+  const int left = h == 0 ? 0 : h == 1 ? floor_div2(s.columns - cols) : s.columns - cols;
+  const int shown_rows = std::min(visible, rows);
+  if (glyphs_.capacity() < grid.cells().size()) glyphs_.reserve(grid.cells().size());
+  const uint8_t alpha = s.color.a;
+  for (int32_t y = 0; y < shown_rows && lines_are_rows; ++y) {
+    const TextGridCell* row = cells + static_cast<size_t>(y) * cols;
+    for (int32_t x = 0; x < cols; ++x) {
+      const TextGridCell& c = row[x];
+      if (!c.hex) return false;
+      if (!plain(c)) {
+        lines_are_rows = false;
+        break;
+      }
+      const char16_t g = c.glyph;
+      if (g == ' ' || g == '\t') continue;
+      const char32_t shown = g >= 0xD800 && g <= 0xDFFF ? font.glyph_for(0xFFFD) : font.glyph_for(g);
+      if (shown == U' ') continue;
+      glyphs_.push_back({left + x, top + y, shown, {c.r, c.g, c.b, alpha}, 1});
+    }
+  }
+  // The rows not shown still decide how many lines there are.
+  for (size_t i = static_cast<size_t>(shown_rows) * cols, n = grid.cells().size(); i < n && lines_are_rows; ++i) {
+    if (!cells[i].hex) return false;
+    lines_are_rows = plain(cells[i]);
+  }
+  if (lines_are_rows) return true;
+  if (!grid_items(grid, s)) return false;
+  finish(s);
+  return true;
 }
 
 void TextLayout::layout(std::span<const char16_t> units, const TextSettings& settings) {

@@ -18,6 +18,7 @@
 namespace engine {
 
 class FontAsset;
+class TextGrid;
 
 enum class TextAnchor : int32_t {
   UpperLeft = 0,
@@ -66,6 +67,10 @@ class TextLayout {
   // outside 0..0xFFFF are shown as the missing glyph).
   void layout(std::span<const char16_t> units, const TextSettings& settings);
   void layout(std::span<const int32_t> units, const TextSettings& settings);
+  // Lays out the text `grid` stands for from its cells, without reading code units: the same
+  // glyphs as layout() of that text. False, with nothing laid out, when the grid's text is more
+  // than its cells or a cell does not read as a colour tag (the caller lays out the text then).
+  bool layout(const TextGrid& grid, const TextSettings& settings);
 
   const std::vector<TextGlyph>& glyphs() const { return glyphs_; }
   int lineCount() const { return line_count_; }  // lines after wrapping, before truncation
@@ -84,6 +89,8 @@ class TextLayout {
   template <class Unit>
   void parse(std::span<const Unit> units, const TextSettings& settings);
   void finish(const TextSettings& settings);
+  // The grid's items for finish(); false as layout(grid) is.
+  bool grid_items(const TextGrid& grid, const TextSettings& settings);
 
   std::vector<Item> items_;
   std::vector<Line> lines_;
