@@ -429,6 +429,9 @@ std::unique_ptr<engine::Runtime> boot_runtime(const RunOptions& o, engine::Clock
   app.targetFrameRate = 30;
   runtime->set_frontend(&feed);
   if (o.seed) engine::Random::seed(*runtime, *o.seed);
+  // A fixed step repeats exactly only when a bundle opened in the background completes in the same
+  // frame on every run, however busy the machine.
+  runtime->set_wait_for_background_work(o.fixed_dt);
   // Every host component type, the writable paths and the scripts' module texts, before the
   // first scene names any of them.
   kel::setup::PrepareHost(*runtime);

@@ -175,7 +175,12 @@ struct BundleRequestPolling {};
 void add_request(Pending p) {
   if (Runtime* rt = Runtime::current(); rt && !rt->find_subsystem<BundleRequestPolling>()) {
     rt->add_subsystem(std::make_unique<BundleRequestPolling>());
-    rt->add_end_of_frame([] { AssetBundle::PollRequests(); }, EndOfFrame::BundleLoads);
+    rt->add_end_of_frame(
+        [rt] {
+          if (rt->waits_for_background_work()) AssetBundle::FinishBackgroundWork();
+          AssetBundle::PollRequests();
+        },
+        EndOfFrame::BundleLoads);
   }
   pending_requests().push_back(std::move(p));
 }

@@ -65,6 +65,10 @@ class Runtime {
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
   void set_frontend(Frontend* frontend) { frontend_ = frontend; }
+  // When set, the work a frame handed to background threads (bundle files opening) is finished
+  // before the frame's end completes it, so a run with a fixed step repeats frame for frame.
+  void set_wait_for_background_work(bool wait) { wait_for_background_work_ = wait; }
+  bool waits_for_background_work() const { return wait_for_background_work_; }
   // True while a frame runs (from its start to the end of its end-of-frame work).
   bool in_frame() const { return in_frame_; }
   Frontend* frontend() const { return frontend_; }
@@ -198,6 +202,7 @@ class Runtime {
   Application application_;
   RoutineScheduler routines_;
   Frontend* frontend_ = nullptr;
+  bool wait_for_background_work_ = false;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> dont_destroy_;
   std::vector<Behaviour*> live_;  // nullptr marks a slot freed during a pass
