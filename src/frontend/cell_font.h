@@ -18,6 +18,10 @@
 
 namespace kel::frontend {
 
+// The block elements (upper half, lower half, full block) and the space: drawn as exact masks
+// rather than from the font, so neighbouring cells meet without seams.
+inline bool is_block_element(char32_t g) { return g == U'\u2580' || g == U'\u2584' || g == U'\u2588' || g == U' '; }
+
 class CellFont {
  public:
   CellFont() = default;

@@ -74,8 +74,6 @@ class RgbImage {
   std::vector<uint8_t> rgb_;
 };
 
-bool is_block(char32_t g) { return g == U'\u2580' || g == U'\u2584' || g == U'\u2588' || g == U' '; }
-
 // Block elements are drawn exactly, so image pixels meet without seams.
 void draw_block(RgbImage& image, int ox, int oy, char32_t g, const Cell& c) {
   constexpr int cw = kPngCellWidth, ch = kPngCellHeight;
@@ -109,7 +107,7 @@ void draw_cells(const CellBuffer& screen, CellFont& font, CellFont* wide, RgbIma
       const char32_t g = shown_glyph(screen, cx, cy);
       const int ox = cx * kPngCellWidth, oy = cy * kPngCellHeight;
       if (g == kWideTail) continue;  // drawn with its glyph
-      if (is_block(g)) {
+      if (is_block_element(g)) {
         draw_block(image, ox, oy, g, c);
       } else if (engine::glyph_columns(g) == 2) {
         // Across its two cells, from the wide font; without one, the missing glyph in each.

@@ -132,8 +132,6 @@ void main() {
 constexpr int kSlotsPerRow = 64;
 constexpr int kGlyphW = kPngCellWidth, kGlyphH = kPngCellHeight;
 
-bool is_block(char32_t g) { return g == U'\u2580' || g == U'\u2584' || g == U'\u2588' || g == U' '; }
-
 // Masks of the block elements, exact, as the PNG writer draws them.
 std::vector<uint8_t> block_mask(char32_t g) {
   std::vector<uint8_t> m(static_cast<size_t>(kGlyphW * kGlyphH), 0);
@@ -336,7 +334,7 @@ struct WindowFrontend::Impl {
     if (auto it = slot_of.find(key); it != slot_of.end()) return it->second;
     uint32_t s = 0;
     if (half == 0) {
-      s = is_block(g) ? add_slot(block_mask(g), kGlyphW, 0) : add_slot(font.mask(g), kGlyphW, 0);
+      s = is_block_element(g) ? add_slot(block_mask(g), kGlyphW, 0) : add_slot(font.mask(g), kGlyphW, 0);
     } else {
       if (!have_wide) {
         std::string ignored;
@@ -373,7 +371,7 @@ struct WindowFrontend::Impl {
         if (g == kWideTail) {
           c = shown.at(x - 1, y);  // the glyph is drawn in its own colours across both cells
           s = slot(shown.at(x - 1, y).glyph, 2);
-        } else if (!is_block(g) && engine::glyph_columns(g) == 2) {
+        } else if (!is_block_element(g) && engine::glyph_columns(g) == 2) {
           s = slot(g, 1);
         } else {
           s = slot(g, 0);
@@ -382,7 +380,7 @@ struct WindowFrontend::Impl {
         d[0] = s;
         d[1] = c.fg & 0xFFFFFF;
         d[2] = c.bg & 0xFFFFFF;
-        d[3] = cell_opacity(x, y, !is_block(g));
+        d[3] = cell_opacity(x, y, !is_block_element(g));
       }
     }
   }
