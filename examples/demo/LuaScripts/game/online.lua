@@ -49,8 +49,20 @@ function Online.Listen(handlers)
   end
 end
 
+local function listening(event, fn)
+  for _, f in ipairs(listeners[event] or {}) do
+    if f == fn then return true end
+  end
+  return false
+end
+
+-- Tells the listeners there were when the event came: one that a listener adds (a panel opened by
+-- it) hears the next event, one that a listener removes (a panel closed by it) hears no more.
 local function emit(event, ...)
-  for _, fn in ipairs(listeners[event] or {}) do fn(...) end
+  local now = table.move(listeners[event] or {}, 1, #(listeners[event] or {}), 1, {})
+  for _, fn in ipairs(now) do
+    if listening(event, fn) then fn(...) end
+  end
 end
 
 local function set_state(state, why)
