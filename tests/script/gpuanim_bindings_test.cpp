@@ -175,7 +175,13 @@ TEST_F(GpuAnimBindingsTest, AScriptBuildsASkinnedModelAndAMeshFromDataFiles) {
   const auto controllers = rt.FindObjectsOfType<K4Engine::GpuAnimation::GpuAnimationController>();
   ASSERT_EQ(controllers.size(), 1u);
   EXPECT_NE(controllers[0]->res, nullptr) << "the controller took the files the script gave it";
-  RunLua(env, R"lua(assert(worm.IsPlaying and worm.FrameIndex > 0, worm.FrameIndex))lua");
+  // A looping clip starts at a random frame, so any frame may show now (0 too): what shows that it
+  // plays is a frame index that moves on with the next frame.
+  RunLua(env, R"lua(assert(worm.IsPlaying); first_frame = worm.FrameIndex)lua");
+  rt.step(1.0 / 30);
+  RunLua(env, R"lua(
+    assert(worm.FrameIndex ~= first_frame, "frame " .. worm.FrameIndex .. " after " .. first_frame)
+  )lua");
   const auto filters = rt.FindObjectsOfType<engine::MeshFilter>();
   EXPECT_EQ(filters.size(), 2u);
   EXPECT_EQ(rt.FindObjectsOfType<engine::Camera>().size(), 1u);
